@@ -1,0 +1,46 @@
+# Version numbers of a module, coded from its release date.
+#
+# A date YYYY-MM-DD (month and day may have one digit) gives the version
+# string "DD.MM.YY" and the fixed version DD,MM,0,YY without leading zeros:
+# 1999-02-20 gives "20.02.99" and 20,2,0,99.
+
+function(release_version_from_date date fixed_var string_var)
+  if(NOT date MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9]?)-([0-9][0-9]?)$")
+    message(FATAL_ERROR "Release date '${date}' is not of the form YYYY-MM-DD")
+  endif()
+  set(year ${CMAKE_MATCH_1})
+  math(EXPR month "${CMAKE_MATCH_2}")
+  math(EXPR day "${CMAKE_MATCH_3}")
+  math(EXPR yy "${year} % 100")
+  if(month LESS 1 OR month GREATER 12 OR day LESS 1 OR day GREATER 31)
+    message(FATAL_ERROR "Release date '${date}' has no such month or day")
+  endif()
+  foreach(part day month yy)
+    if(${part} LESS 10)
+      set(${part}_2 "0${${part}}")
+    else()
+      set(${part}_2 "${${part}}")
+    endif()
+  endforeach()
+  set(${fixed_var} "${day},${month},0,${yy}" PARENT_SCOPE)
+  set(${string_var} "${day_2}.${month_2}.${yy_2}" PARENT_SCOPE)
+endfunction()
+
+# A plain version A.B.C gives the string "A.B.C" and the fixed version A,B,C,0.
+function(release_version_plain version fixed_var string_var)
+  if(NOT version MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+    message(FATAL_ERROR "Version '${version}' is not of the form A.B.C")
+  endif()
+  set(${fixed_var} "${CMAKE_MATCH_1},${CMAKE_MATCH_2},${CMAKE_MATCH_3},0" PARENT_SCOPE)
+  set(${string_var} "${version}" PARENT_SCOPE)
+endfunction()
+
+# Writes NAME_version.h beside the module's build files for its resource
+# script: VERSION_FIXED, VERSION_STRING and VERSION_COPYRIGHT.
+function(write_version_header name fixed string year)
+  set(VERSION_FIXED ${fixed})
+  set(VERSION_STRING ${string})
+  set(VERSION_YEAR ${year})
+  configure_file(${CMAKE_SOURCE_DIR}/frame/version_values.h.in
+                 ${CMAKE_CURRENT_BINARY_DIR}/${name}_version.h @ONLY)
+endfunction()
