@@ -1,0 +1,41 @@
+// The knob's offsets, their two value callbacks and the lever's handler.
+#include "gauges/airbrake/airbrake.h"
+
+namespace {
+
+constexpr s32 kDesignWidth = 200;  // background pixels across the gauge
+constexpr s32 kHalfWidth = kDesignWidth / 2;
+constexpr s32 kLeverMin = 70;      // knob at the upper right: air brakes in
+constexpr s32 kLeverMax = 130;     // knob at the lower left: air brakes out
+constexpr s32 kStep = 272;         // air-brake units per background pixel
+constexpr u32 kAirBrakeEvent = 0x100FA;
+
+// Displacement of the knob from the slider's position, in background
+// pixels; the knob always sits on the diagonal, so y = -x. The pair starts at
+// the upper-right end and lasts as long as the module stays loaded.
+s32 KnobOffsetX = 30;
+s32 KnobOffsetY = -30;
+
+}  // namespace
+
+FLOAT64 GAUGE_CALL KnobXCallback(HostVariable*) { return KnobOffsetX; }
+FLOAT64 GAUGE_CALL KnobYCallback(HostVariable*) { return KnobOffsetY; }
+
+u32 GAUGE_CALL LeverMouseHandler(PixelPoint* position, u32) {
+  const s32 width = *LeverLifecycle::ScreenWidth();
+  // A gauge drawn with no width has no pointer scale: leave the knob alone.
+  if (width <= 0) return 0;
+
+  // The pointer's distance from the right edge in background pixels,
+  // truncated toward zero. Formed in 64 bits so that far-off pointers and
+  // huge widths still give the exact quotient that the clamp then limits.
+  int64_t lever = (int64_t{width} - position->x) * kDesignWidth / width;
+  if (lever > kLeverMax) lever = kLeverMax;
+  if (lever < kLeverMin) lever = kLeverMin;
+
+  KnobOffsetX = kHalfWidth - s32(lever);
+  KnobOffsetY = s32(lever) - kHalfWidth;
+  const u32 air_brake = u32(60 - (KnobOffsetX + 30)) * kStep;  // 0 ... 16320
+  Services()->send_key_event(kAirBrakeEvent, air_brake);
+  return 0;
+}

@@ -1,0 +1,24 @@
+// The barometric scale disk's rotation and the setting knob's two halves.
+#include "gauges/altimeter/altimeter.h"
+
+namespace {
+
+constexpr FLOAT64 kDiskDegreesPerUnit = 3.022;
+constexpr u32 kRightHalfEvent = 0x1015B;
+constexpr u32 kLeftHalfEvent = 0x1015C;
+
+}  // namespace
+
+FLOAT64 GAUGE_CALL BaroScaleCallback(HostVariable* setting) {
+  return setting->value * kDiskDegreesPerUnit;
+}
+
+u32 GAUGE_CALL SettingKnobRightHandler(PixelPoint*, u32 event) {
+  Services()->send_key_event(kRightHalfEvent, 1);
+  return event;
+}
+
+u32 GAUGE_CALL SettingKnobLeftHandler(PixelPoint*, u32 event) {
+  Services()->send_key_event(kLeftHalfEvent, 1);
+  return event;
+}
