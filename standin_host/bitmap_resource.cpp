@@ -1,0 +1,35 @@
+#include "standin_host/bitmap_resource.h"
+
+#include "frame/layout.h"
+
+namespace standin {
+
+std::optional<BitmapResource> FindBitmap(HMODULE module, uint32_t id) {
+  HRSRC found = FindResourceExA(module, reinterpret_cast<LPCSTR>(RT_BITMAP),
+                                MAKEINTRESOURCEA(id), layout::kResourceLanguage);
+  if (!found) return std::nullopt;
+  const DWORD size = SizeofResource(module, found);
+  HGLOBAL loaded = LoadResource(module, found);
+  const auto* bytes = static_cast<const uint8_t*>(loaded ? LockResource(loaded) : nullptr);
+  if (!bytes || size < layout::kBitmapInfoHeaderSize + layout::kPaletteSize) return std::nullopt;
+
+  BitmapResource bitmap{};
+  bitmap.header = reinterpret_cast<const BITMAPINFOHEADER*>(bytes);
+  if (bitmap.header->biSize != layout::kBitmapInfoHeaderSize || bitmap.header->biBitCount != 8 ||
+      bitmap.header->biCompression != BI_RGB || bitmap.header->biWidth <= 0 ||
+      bitmap.header->biHeight <= 0 || bitmap.header->biWidth > 4096 ||
+      bitmap.header->biHeight > 4096)
+    return std::nullopt;
+  bitmap.width = bitmap.header->biWidth;
+  bitmap.height = bitmap.header->biHeight;
+  bitmap.stride = layout::BitmapStride(uint32_t(bitmap.width));
+  bitmap.size = size;
+  if (uint64_t(size) < layout::kBitmapInfoHeaderSize + layout::kPaletteSize +
+                           uint64_t(bitmap.stride) * uint32_t(bitmap.height))
+    return std::nullopt;
+  bitmap.palette = reinterpret_cast<const RGBQUAD*>(bytes + layout::kBitmapInfoHeaderSize);
+  bitmap.rows = bytes + layout::kBitmapInfoHeaderSize + layout::kPaletteSize;
+  return bitmap;
+}
+
+}  // namespace standin

@@ -1,0 +1,192 @@
+#include "standin_host/host.h"
+
+#include "standin_host/bitmap_resource.h"
+#include "standin_host/services_table.h"
+
+namespace standin {
+
+Host::Host() : previous_(ActiveHost()) { SetActiveHost(this); }
+
+Host::~Host() {
+  Unload();
+  SetActiveHost(previous_);
+}
+
+bool Host::Load(const std::string& path, std::string* error) {
+  Unload();
+  HMODULE module = LoadLibraryA(path.c_str());
+  if (!module) {
+    *error = path + ": cannot be loaded (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  auto* imports = reinterpret_cast<ModuleImports*>(GetProcAddress(module, "ImportTable"));
+  auto* linkage = reinterpret_cast<ModuleLinkage*>(GetProcAddress(module, "Linkage"));
+  if (!imports || !linkage) {
+    *error = path + ": not a gauge module (it does not export " +
+             (imports ? "Linkage" : "ImportTable") + ")";
+    FreeLibrary(module);
+    return false;
+  }
+  module_ = module;
+  imports_ = imports;
+  linkage_ = linkage;
+  imports_->services = ServicesTable();
+  gauge_ = linkage_->gauges[0];
+  return true;
+}
+
+void Host::Unload() {
+  if (module_) FreeLibrary(module_);
+  module_ = nullptr;
+  imports_ = nullptr;
+  linkage_ = nullptr;
+  gauge_ = nullptr;
+  image_.reset();
+  mouse_rects_ = nullptr;
+  mouse_rects_registered_ = false;
+  width_address_ = nullptr;
+}
+
+std::vector<ElementHeader*> Host::Elements() const {
+  std::vector<ElementHeader*> elements;
+  std::vector<ElementHeader*> pending;
+  if (root()) pending.push_back(root());
+  while (!pending.empty()) {
+    ElementHeader* element = pending.back();
+    pending.pop_back();
+    elements.push_back(element);
+    if (!element->children) continue;
+    size_t count = 0;
+    while (element->children[count]) ++count;
+    for (size_t i = count; i-- > 0;) pending.push_back(element->children[i]);
+  }
+  return elements;
+}
+
+double Host::Variable(uint32_t token) const {
+  auto found = variables_.find(token);
+  if (found != variables_.end()) return found->second;
+  return token == kBarometricToken ? kStandardPressure : 0.0;
+}
+
+uint32_t Host::Query() { return gauge_->query(); }
+uint32_t Host::Install(uint32_t parameter) { return gauge_->install(parameter); }
+uint32_t Host::Initialize() { return gauge_->initialize(); }
+uint32_t Host::Update() { return gauge_->update(); }
+uint32_t Host::Generate(uint32_t parameter) { return gauge_->generate(parameter); }
+uint32_t Host::Draw() { return gauge_->draw(); }
+uint32_t Host::Destroy() { return gauge_->destroy(); }
+
+void Host::SetScreenWidth(int32_t width) {
+  requested_width_ = width;
+  if (image_) image_->width = width;
+}
+
+int32_t Host::BackgroundWidth() const {
+  auto bitmap = FindBitmap(module_, layout::kBackgroundBitmapId);
+  return bitmap ? bitmap->width : 0;
+}
+
+int32_t Host::BackgroundHeight() const {
+  auto bitmap = FindBitmap(module_, layout::kBackgroundBitmapId);
+  return bitmap ? bitmap->height : 0;
+}
+
+double Host::CallValue(ValueCallback callback, HostVariable* variable) {
+  // An element's own variables are kept current by the host itself.
+  variable->value = Variable(variable->token);
+  return callback(variable);
+}
+
+uint32_t Host::CallHandler(MouseHandler handler, int32_t x, int32_t y, uint32_t event) {
+  PixelPoint position{x, y};
+  return handler(&position, event);
+}
+
+const MouseRect* Host::HotspotAt(int32_t x, int32_t y) const {
+  if (!mouse_rects_ || !mouse_rects_registered_) return nullptr;
+  // Boxes are in background pixels; the point is on screen.
+  const int32_t background = BackgroundWidth();
+  const int32_t screen = screen_width();
+  if (background <= 0 || screen <= 0) return nullptr;
+  const double scale = double(background) / screen;
+  const double bx = x * scale;
+  const double by = y * scale;
+  const MouseRect* group = nullptr;
+  for (const MouseRect* rect = mouse_rects_; rect->kind != layout::kRectEnd; ++rect) {
+    if (rect->kind == layout::kRectGroupBegin) group = rect;
+    if (rect->kind == layout::kRectGroupEnd) group = nullptr;
+    if (rect->kind != layout::kRectHotspot || !group || !rect->handler) continue;
+    const double left = group->x + rect->x;
+    const double top = group->y + rect->y;
+    if (bx >= left && bx < left + rect->width && by >= top && by < top + rect->height)
+      return rect;
+  }
+  return nullptr;
+}
+
+std::optional<uint32_t> Host::Click(int32_t x, int32_t y, uint32_t event) {
+  const MouseRect* hotspot = HotspotAt(x, y);
+  if (!hotspot) return std::nullopt;
+  return CallHandler(hotspot->handler, x, y, event);
+}
+
+void Host::InstallImage(ElementHeader* root) {
+  image_ = std::make_unique<ImageRecord>();
+  image_->bitmap_id = root->bitmap_id;
+  image_->width = requested_width_ ? requested_width_ : BackgroundWidth();
+  const int32_t background = BackgroundWidth();
+  image_->height = background > 0 ? int32_t(int64_t(BackgroundHeight()) * image_->width /
+                                            background)
+                                  : 0;
+  reinterpret_cast<StaticImageElement*>(root)->image = image_.get();
+}
+
+uint32_t Host::OnService(uint32_t slot, std::vector<uint32_t> args) {
+  calls_.push_back({slot, args});
+  auto pointer = [&](size_t i) { return reinterpret_cast<void*>(uintptr_t(args[i])); };
+  switch (slot) {
+    case layout::kSlotElementsInstall:
+      InstallImage(static_cast<ElementHeader*>(pointer(0)));
+      break;
+    case layout::kSlotElementsDestroy:
+      reinterpret_cast<StaticImageElement*>(pointer(0))->image = nullptr;
+      image_.reset();
+      break;
+    case layout::kSlotMouseRectsInstall:
+      mouse_rects_ = static_cast<MouseRect*>(pointer(0));
+      width_address_ = static_cast<int32_t*>(pointer(2));
+      break;
+    case layout::kSlotMouseRectsRegister:
+      mouse_rects_registered_ = mouse_rects_ == pointer(0);
+      break;
+    case layout::kSlotMouseRectsUnregister:
+      mouse_rects_registered_ = false;
+      mouse_rects_ = nullptr;
+      width_address_ = nullptr;
+      break;
+    case layout::kSlotSendKeyEvent:
+      if (args[0] == kAirBrakeEvent) air_brake_position_ = args[1];
+      if (args[0] == kBarometricRightEvent)
+        variables_[kBarometricToken] = Variable(kBarometricToken) + kBarometricStep * args[1];
+      if (args[0] == kBarometricLeftEvent)
+        variables_[kBarometricToken] = Variable(kBarometricToken) - kBarometricStep * args[1];
+      break;
+    case layout::kSlotVariableRefresh: {
+      auto* variable = static_cast<HostVariable*>(pointer(0));
+      variable->value = Variable(variable->token);
+      break;
+    }
+    default:
+      break;
+  }
+  auto result = service_results_.find(slot);
+  return result == service_results_.end() ? 0 : result->second;
+}
+
+void Host::OnUnexpectedSlot(uint32_t slot) {
+  unexpected_slots_.push_back(slot);
+  calls_.push_back({slot, {}});
+}
+
+}  // namespace standin

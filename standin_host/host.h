@@ -1,0 +1,139 @@
+// The stand-in host: loads a gauge module the way the simulator does,
+// offers it the panel services, drives its lifecycle routines, value
+// callbacks and mouse handlers, and records every service call it makes.
+//
+//   standin::Host host;
+//   std::string error;
+//   if (!host.Load("vario10.gau", &error)) ...
+//   host.SetVariable(65, 256.0);          // climb rate, 1/256 m/s
+//   host.Install(0); host.Initialize();
+//   double value = host.CallValue(needle->source_callback, &needle->source);
+//
+// The services are plain routines without a context argument, so one Host
+// is active at a time: the one most recently constructed that still lives.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/elements.h"
+#include "frame/gauge_header.h"
+#include "frame/linkage.h"
+#include "frame/mouse_rect.h"
+#include "frame/services.h"
+#include "standin_host/service_log.h"
+
+namespace standin {
+
+// The host's own record of a gauge's image as drawn. Modules read only the
+// on-screen width at +4.
+struct ImageRecord {
+  uint32_t bitmap_id;
+  int32_t width;   // on-screen width of the background, screen pixels
+  int32_t height;  // on-screen height
+  uint32_t reserved;
+};
+static_assert(offsetof(ImageRecord, width) == layout::kImageWidth);
+
+// Host key events our host understands.
+inline constexpr uint32_t kAirBrakeEvent = 0x100FA;
+inline constexpr uint32_t kBarometricRightEvent = 0x1015B;  // setting up one step
+inline constexpr uint32_t kBarometricLeftEvent = 0x1015C;   // setting down one step
+inline constexpr uint32_t kBarometricToken = 75;             // setting, hPa
+inline constexpr double kBarometricStep = 1.0;               // hPa per key event
+inline constexpr double kStandardPressure = 1013.25;
+
+class Host {
+ public:
+  Host();
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // Loading. Load checks both exports, writes the services cell and
+  // follows Linkage to the gauge header; false with a message on failure.
+  bool Load(const std::string& path, std::string* error);
+  void Unload();
+  HMODULE module() const { return module_; }
+  ModuleImports* imports() const { return imports_; }
+  ModuleLinkage* linkage() const { return linkage_; }
+  GaugeHeader* gauge() const { return gauge_; }
+  ElementHeader* root() const { return gauge_ ? *gauge_->elements : nullptr; }
+  // Every element, parent before child.
+  std::vector<ElementHeader*> Elements() const;
+
+  // Host variables by token, as VariableRefresh hands them out.
+  void SetVariable(uint32_t token, double value) { variables_[token] = value; }
+  double Variable(uint32_t token) const;
+  uint32_t air_brake_position() const { return air_brake_position_; }
+
+  // Service calls in order, and calls of slots no module may use.
+  const std::vector<ServiceCall>& calls() const { return calls_; }
+  void ClearCalls() { calls_.clear(); }
+  const std::vector<uint32_t>& unexpected_slots() const { return unexpected_slots_; }
+  // What a service returns to the module (0 unless set).
+  void SetServiceResult(uint32_t slot, uint32_t result) { service_results_[slot] = result; }
+
+  // The seven lifecycle routines of the gauge header.
+  uint32_t Query();
+  uint32_t Install(uint32_t parameter);
+  uint32_t Initialize();
+  uint32_t Update();
+  uint32_t Generate(uint32_t parameter);
+  uint32_t Draw();
+  uint32_t Destroy();
+
+  // On-screen width of the background; defaults to the bitmap's own width.
+  void SetScreenWidth(int32_t width);
+  int32_t screen_width() const { return image_ ? image_->width : requested_width_; }
+  int32_t BackgroundWidth() const;
+  int32_t BackgroundHeight() const;
+  ImageRecord* image() const { return image_.get(); }
+
+  // Value callbacks and mouse handlers, called the way the host calls them:
+  // CallValue first fills the element variable's value from its token.
+  double CallValue(ValueCallback callback, HostVariable* variable);
+  uint32_t CallHandler(MouseHandler handler, int32_t x, int32_t y, uint32_t event);
+
+  // The mouse list as installed and registered by the gauge.
+  MouseRect* installed_mouse_rects() const { return mouse_rects_; }
+  bool mouse_rects_registered() const { return mouse_rects_registered_; }
+  const int32_t* installed_width_address() const { return width_address_; }
+  // The hotspot under an on-screen point of the gauge (relative to its
+  // top-left corner), or null. Only a registered list is hit.
+  const MouseRect* HotspotAt(int32_t x, int32_t y) const;
+  // Sends a mouse event at an on-screen point through the hit test; the
+  // handler's result, or nothing when no hotspot takes the point.
+  std::optional<uint32_t> Click(int32_t x, int32_t y, uint32_t event);
+
+  // Service implementations; the routines in the services table forward here.
+  uint32_t OnService(uint32_t slot, std::vector<uint32_t> args);
+  void OnUnexpectedSlot(uint32_t slot);
+
+ private:
+  void InstallImage(ElementHeader* root);
+
+  HMODULE module_ = nullptr;
+  ModuleImports* imports_ = nullptr;
+  ModuleLinkage* linkage_ = nullptr;
+  GaugeHeader* gauge_ = nullptr;
+  std::map<uint32_t, double> variables_;
+  uint32_t air_brake_position_ = 0;
+  std::vector<ServiceCall> calls_;
+  std::vector<uint32_t> unexpected_slots_;
+  std::map<uint32_t, uint32_t> service_results_;
+  int32_t requested_width_ = 0;  // 0: the background bitmap's width
+  std::unique_ptr<ImageRecord> image_;
+  MouseRect* mouse_rects_ = nullptr;
+  bool mouse_rects_registered_ = false;
+  int32_t* width_address_ = nullptr;
+  Host* previous_ = nullptr;
+};
+
+}  // namespace standin

@@ -1,0 +1,106 @@
+#include "standin_host/services_table.h"
+
+#include <array>
+#include <utility>
+
+#include "standin_host/host.h"
+
+namespace standin {
+namespace {
+
+Host* active_host = nullptr;
+
+uint32_t Forward(uint32_t slot, std::vector<uint32_t> args) {
+  return active_host ? active_host->OnService(slot, std::move(args)) : 0;
+}
+
+uint32_t GAUGE_CALL ElementsQuery(ElementHeader* root) {
+  return Forward(layout::kSlotElementsQuery, {Address(root)});
+}
+uint32_t GAUGE_CALL ElementsInstall(ElementHeader* root, uint32_t parameter) {
+  return Forward(layout::kSlotElementsInstall, {Address(root), parameter});
+}
+uint32_t GAUGE_CALL ElementsInitialize(ElementHeader* root) {
+  return Forward(layout::kSlotElementsInitialize, {Address(root)});
+}
+uint32_t GAUGE_CALL ElementsUpdate(ElementHeader* root) {
+  return Forward(layout::kSlotElementsUpdate, {Address(root)});
+}
+uint32_t GAUGE_CALL ElementsGenerate(ElementHeader* root, uint32_t parameter) {
+  return Forward(layout::kSlotElementsGenerate, {Address(root), parameter});
+}
+uint32_t GAUGE_CALL ElementsDraw(ElementHeader* root) {
+  return Forward(layout::kSlotElementsDraw, {Address(root)});
+}
+uint32_t GAUGE_CALL ElementsDestroy(ElementHeader* root) {
+  return Forward(layout::kSlotElementsDestroy, {Address(root)});
+}
+uint32_t GAUGE_CALL MouseRectsInstall(MouseRect* list, GaugeHeader* gauge, s32* width) {
+  return Forward(layout::kSlotMouseRectsInstall, {Address(list), Address(gauge), Address(width)});
+}
+uint32_t GAUGE_CALL MouseRectsRegister(MouseRect* list, GaugeHeader* gauge) {
+  return Forward(layout::kSlotMouseRectsRegister, {Address(list), Address(gauge)});
+}
+uint32_t GAUGE_CALL MouseRectsUnregister(MouseRect* list, GaugeHeader* gauge) {
+  return Forward(layout::kSlotMouseRectsUnregister, {Address(list), Address(gauge)});
+}
+uint32_t GAUGE_CALL SendKeyEvent(uint32_t event, uint32_t value) {
+  return Forward(layout::kSlotSendKeyEvent, {event, value});
+}
+uint32_t GAUGE_CALL VariableInitialize(HostVariable* variable) {
+  return Forward(layout::kSlotVariableInitialize, {Address(variable)});
+}
+uint32_t GAUGE_CALL VariableRefresh(HostVariable* variable) {
+  return Forward(layout::kSlotVariableRefresh, {Address(variable)});
+}
+
+// A slot that no module may call: reported, and answered with 0. It cannot
+// know how many arguments the caller pushed, so it removes none.
+template <uint32_t Slot>
+uint32_t GAUGE_CALL UnexpectedSlot() {
+  if (active_host) active_host->OnUnexpectedSlot(Slot);
+  return 0;
+}
+
+template <uint32_t... Slots>
+constexpr std::array<void*, sizeof...(Slots)> UnexpectedSlots(
+    std::integer_sequence<uint32_t, Slots...>) {
+  return {reinterpret_cast<void*>(&UnexpectedSlot<Slots>)...};
+}
+
+struct Table {
+  void* slots[kServiceTableSlots];
+};
+
+Table MakeTable() {
+  Table table{};
+  const auto unexpected = UnexpectedSlots(std::make_integer_sequence<uint32_t, kServiceTableSlots>());
+  for (int i = 0; i < kServiceTableSlots; ++i) table.slots[i] = unexpected[i];
+  const std::pair<uint32_t, void*> services[] = {
+      {layout::kSlotElementsQuery, reinterpret_cast<void*>(&ElementsQuery)},
+      {layout::kSlotElementsInstall, reinterpret_cast<void*>(&ElementsInstall)},
+      {layout::kSlotElementsInitialize, reinterpret_cast<void*>(&ElementsInitialize)},
+      {layout::kSlotElementsUpdate, reinterpret_cast<void*>(&ElementsUpdate)},
+      {layout::kSlotElementsGenerate, reinterpret_cast<void*>(&ElementsGenerate)},
+      {layout::kSlotElementsDraw, reinterpret_cast<void*>(&ElementsDraw)},
+      {layout::kSlotElementsDestroy, reinterpret_cast<void*>(&ElementsDestroy)},
+      {layout::kSlotMouseRectsInstall, reinterpret_cast<void*>(&MouseRectsInstall)},
+      {layout::kSlotMouseRectsRegister, reinterpret_cast<void*>(&MouseRectsRegister)},
+      {layout::kSlotMouseRectsUnregister, reinterpret_cast<void*>(&MouseRectsUnregister)},
+      {layout::kSlotSendKeyEvent, reinterpret_cast<void*>(&SendKeyEvent)},
+      {layout::kSlotVariableInitialize, reinterpret_cast<void*>(&VariableInitialize)},
+      {layout::kSlotVariableRefresh, reinterpret_cast<void*>(&VariableRefresh)},
+  };
+  for (const auto& [slot, routine] : services) table.slots[slot] = routine;
+  return table;
+}
+
+Table services_table = MakeTable();
+
+}  // namespace
+
+PanelServices* ServicesTable() { return reinterpret_cast<PanelServices*>(&services_table); }
+void SetActiveHost(Host* host) { active_host = host; }
+Host* ActiveHost() { return active_host; }
+
+}  // namespace standin
