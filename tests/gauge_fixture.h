@@ -1,0 +1,62 @@
+// Loads one of the four modules as built into a stand-in host.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "standin_host/host.h"
+
+namespace gauge_test {
+
+inline std::string ModulePath(const std::string& name) {
+  return std::string(GAUGE_MODULE_DIR) + "/" + name + ".gau";
+}
+
+// The little-endian word or double at a byte offset of a record, read the
+// way the host reads it, whatever the record structs say.
+inline uint32_t Word(const void* record, uint32_t offset) {
+  uint32_t value;
+  std::memcpy(&value, static_cast<const char*>(record) + offset, sizeof value);
+  return value;
+}
+inline double Double(const void* record, uint32_t offset) {
+  double value;
+  std::memcpy(&value, static_cast<const char*>(record) + offset, sizeof value);
+  return value;
+}
+template <class T>
+T* Pointer(const void* record, uint32_t offset) {
+  return reinterpret_cast<T*>(uintptr_t(Word(record, offset)));
+}
+inline uint64_t Bits(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// A fresh load of one module per test: module state starts as at load.
+class GaugeTest : public ::testing::Test {
+ protected:
+  void LoadGauge(const std::string& name) {
+    std::string error;
+    ASSERT_TRUE(host_.Load(ModulePath(name), &error)) << error;
+  }
+  template <class T = ElementHeader>
+  T* ElementAt(size_t index) {
+    auto elements = host_.Elements();
+    EXPECT_LT(index, elements.size());
+    return index < elements.size() ? reinterpret_cast<T*>(elements[index]) : nullptr;
+  }
+  void InstallAndInitialize() {
+    host_.Install(0);
+    host_.Initialize();
+    host_.ClearCalls();
+  }
+
+  standin::Host host_;
+};
+
+}  // namespace gauge_test
