@@ -288,7 +288,9 @@ std::optional<std::vector<PeImport>> ReadImports(const Bytes& image, const Heade
       const uint32_t thunk = image.U32(entry);
       if (thunk == 0) break;
       if (thunk & 0x80000000u) {
-        import.functions.push_back("#" + std::to_string(thunk & 0xFFFF));
+        std::string by_ordinal = "#";
+        by_ordinal += std::to_string(thunk & 0xFFFF);
+        import.functions.push_back(by_ordinal);
         continue;
       }
       auto name = image.CString(static_cast<uint64_t>(thunk) + 2, kMaxSymbolName);
