@@ -132,7 +132,9 @@ std::optional<uint32_t> Host::Click(int32_t x, int32_t y, uint32_t event) {
 }
 
 void Host::InstallImage(ElementHeader* root) {
-  image_ = std::make_unique<ImageRecord>();
+  // One image record per loaded gauge, so that every install hands the
+  // module the same width address.
+  if (!image_) image_ = std::make_unique<ImageRecord>();
   image_->bitmap_id = root->bitmap_id;
   image_->width = requested_width_ ? requested_width_ : BackgroundWidth();
   const int32_t background = BackgroundWidth();
@@ -151,7 +153,6 @@ uint32_t Host::OnService(uint32_t slot, std::vector<uint32_t> args) {
       break;
     case layout::kSlotElementsDestroy:
       reinterpret_cast<StaticImageElement*>(pointer(0))->image = nullptr;
-      image_.reset();
       break;
     case layout::kSlotMouseRectsInstall:
       mouse_rects_ = static_cast<MouseRect*>(pointer(0));

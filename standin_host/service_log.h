@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ std::string ServiceName(uint32_t slot);
 // "ElementsInstall(0x6ed02120, 7)"
 std::string Describe(const ServiceCall& call);
 std::string Describe(const std::vector<ServiceCall>& calls);  // one per line
+
+inline void PrintTo(const ServiceCall& call, std::ostream* out) { *out << Describe(call); }
 
 // Address of a module object as it appears in a call's arguments.
 template <class T>

@@ -1,0 +1,255 @@
+#include "standin_host/draw/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "stb/stb_easy_font.h"
+
+namespace draw {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+float Clamp01(double v) { return float(v < 0 ? 0 : v > 1 ? 1 : v); }
+
+// How much of the pixel column [i, i + 1) lies in [from, to].
+double Overlap(double from, double to, int i) {
+  return std::max(0.0, std::min(to, i + 1.0) - std::max(from, double(i)));
+}
+
+}  // namespace
+
+Affine Affine::Inverse() const {
+  const double det = a * e - b * d;
+  const double ia = e / det, ib = -b / det, id = -d / det, ie = a / det;
+  return {ia, ib, -(ia * c + ib * f), id, ie, -(id * c + ie * f)};
+}
+
+Affine Affine::Then(const Affine& n) const {
+  return {n.a * a + n.b * d, n.a * b + n.b * e, n.a * c + n.b * f + n.c,
+          n.d * a + n.e * d, n.d * b + n.e * e, n.d * c + n.e * f + n.f};
+}
+
+Affine Affine::Rotation(double degrees) {
+  const double t = degrees * kPi / 180.0;
+  const double cs = std::cos(t), sn = std::sin(t);
+  return {cs, -sn, 0, sn, cs, 0};
+}
+
+Affine Affine::Pivot(Point from, double degrees, Point to) {
+  return Translation(-from.x, -from.y).Then(Rotation(degrees)).Then(Translation(to.x, to.y));
+}
+
+Canvas::Canvas(int width, int height, Colour fill)
+    : width_(width), height_(height), pixels_(size_t(width) * height, fill) {}
+
+void Canvas::Rgba8(int x, int y, uint8_t out[4]) const {
+  const Colour& c = At(x, y);
+  const float a = c.a;
+  auto channel = [&](float v) {
+    return uint8_t(std::lround(a > 0 ? std::min(1.0f, v / a) * 255.0f : 0.0f));
+  };
+  out[0] = channel(c.r);
+  out[1] = channel(c.g);
+  out[2] = channel(c.b);
+  out[3] = uint8_t(std::lround(Clamp01(a) * 255.0f));
+}
+
+std::vector<uint8_t> Canvas::Rgba8() const {
+  std::vector<uint8_t> bytes(size_t(width_) * height_ * 4);
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) Rgba8(x, y, &bytes[(size_t(y) * width_ + x) * 4]);
+  return bytes;
+}
+
+void Canvas::Fill(Colour colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
+
+void Canvas::Blend(int x, int y, Colour s) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || s.a <= 0) return;
+  Colour& d = At(x, y);
+  const float keep = 1.0f - s.a;
+  d = {s.r + d.r * keep, s.g + d.g * keep, s.b + d.b * keep, s.a + d.a * keep};
+}
+
+Colour Canvas::Sample(double x, double y) const {
+  // Pixel centres sit at half-integers.
+  const double u = x - 0.5, v = y - 0.5;
+  const double fu = std::floor(u), fv = std::floor(v);
+  const int x0 = int(fu), y0 = int(fv);
+  if (x0 < -1 || y0 < -1 || x0 >= width_ || y0 >= height_) return {};
+  const float wx = float(u - fu), wy = float(v - fv);
+  Colour out;
+  auto add = [&](int px, int py, float w) {
+    if (w <= 0 || px < 0 || py < 0 || px >= width_ || py >= height_) return;
+    const Colour& c = At(px, py);
+    out.r += c.r * w;
+    out.g += c.g * w;
+    out.b += c.b * w;
+    out.a += c.a * w;
+  };
+  add(x0, y0, (1 - wx) * (1 - wy));
+  add(x0 + 1, y0, wx * (1 - wy));
+  add(x0, y0 + 1, (1 - wx) * wy);
+  add(x0 + 1, y0 + 1, wx * wy);
+  return out;
+}
+
+void Canvas::DrawImage(const Canvas& image, const Affine& place) {
+  DrawImageThrough(image, place, Canvas(), Affine());
+}
+
+void Canvas::DrawImageThrough(const Canvas& image, const Affine& place, const Canvas& window,
+                              const Affine& window_place) {
+  const Affine inverse = place.Inverse();
+  const bool windowed = window.width() > 0;
+  const Affine window_inverse = windowed ? window_place.Inverse() : Affine();
+  // The area the image can reach.
+  double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+  for (Point corner : {Point{0, 0}, Point{double(image.width()), 0},
+                       Point{0, double(image.height())},
+                       Point{double(image.width()), double(image.height())}}) {
+    const Point p = place.Apply(corner);
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  const int x0 = std::max(0, int(std::floor(left))), x1 = std::min(width_, int(std::ceil(right)));
+  const int y0 = std::max(0, int(std::floor(top))), y1 = std::min(height_, int(std::ceil(bottom)));
+  // Source pixels per drawn pixel: where the image shrinks, take n x n
+  // samples per pixel so that no source pixel is skipped.
+  const double step = std::sqrt(std::fabs(inverse.a * inverse.e - inverse.b * inverse.d));
+  const int n = std::clamp(int(std::ceil(step - 1e-9)), 1, 4);
+  const float weight = 1.0f / float(n * n);
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      Colour sum;
+      for (int sy = 0; sy < n; ++sy) {
+        for (int sx = 0; sx < n; ++sx) {
+          const Point q{x + (sx + 0.5) / n, y + (sy + 0.5) / n};
+          const Point p = inverse.Apply(q);
+          Colour c = image.Sample(p.x, p.y);
+          if (windowed && c.a > 0) {
+            const Point w = window_inverse.Apply(q);
+            c = c.Scaled(window.Sample(w.x, w.y).a);
+          }
+          sum.r += c.r;
+          sum.g += c.g;
+          sum.b += c.b;
+          sum.a += c.a;
+        }
+      }
+      if (sum.a > 0) Blend(x, y, sum.Scaled(weight));
+    }
+  }
+}
+
+void Canvas::DrawScaled(const Canvas& image, double k) {
+  if (k == 1.0) {
+    DrawAt(image, 0, 0);
+    return;
+  }
+  DrawImage(image, Affine::Scale(k));
+}
+
+void Canvas::DrawAt(const Canvas& other, int x, int y) {
+  for (int j = 0; j < other.height(); ++j)
+    for (int i = 0; i < other.width(); ++i) Blend(x + i, y + j, other.At(i, j));
+}
+
+void Canvas::FillDisc(Point centre, double radius, Colour colour) {
+  FillRing(centre, -1.0, radius, colour);
+}
+
+void Canvas::FillRing(Point centre, double inner, double outer, Colour colour) {
+  const int x0 = std::max(0, int(std::floor(centre.x - outer - 1)));
+  const int x1 = std::min(width_, int(std::ceil(centre.x + outer + 1)));
+  const int y0 = std::max(0, int(std::floor(centre.y - outer - 1)));
+  const int y1 = std::min(height_, int(std::ceil(centre.y + outer + 1)));
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const double r = std::hypot(x + 0.5 - centre.x, y + 0.5 - centre.y);
+      const float cover = Clamp01(outer - r + 0.5) * (inner < 0 ? 1.0f : Clamp01(r - inner + 0.5));
+      if (cover > 0) Blend(x, y, colour.Scaled(cover));
+    }
+  }
+}
+
+void Canvas::StrokeLine(Point from, Point to, double width, Colour colour) {
+  const double half = width / 2;
+  const int x0 = std::max(0, int(std::floor(std::min(from.x, to.x) - half - 1)));
+  const int x1 = std::min(width_, int(std::ceil(std::max(from.x, to.x) + half + 1)));
+  const int y0 = std::max(0, int(std::floor(std::min(from.y, to.y) - half - 1)));
+  const int y1 = std::min(height_, int(std::ceil(std::max(from.y, to.y) + half + 1)));
+  const double dx = to.x - from.x, dy = to.y - from.y;
+  const double length2 = dx * dx + dy * dy;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const double px = x + 0.5 - from.x, py = y + 0.5 - from.y;
+      const double t = length2 > 0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+      const double distance = std::hypot(px - t * dx, py - t * dy);
+      const float cover = Clamp01(half - distance + 0.5);
+      if (cover > 0) Blend(x, y, colour.Scaled(cover));
+    }
+  }
+}
+
+void Canvas::FillRect(double left, double top, double right, double bottom, Colour colour) {
+  const int x0 = std::max(0, int(std::floor(left))), x1 = std::min(width_, int(std::ceil(right)));
+  const int y0 = std::max(0, int(std::floor(top))), y1 = std::min(height_, int(std::ceil(bottom)));
+  for (int y = y0; y < y1; ++y) {
+    const double cy = Overlap(top, bottom, y);
+    for (int x = x0; x < x1; ++x) {
+      const float cover = float(cy * Overlap(left, right, x));
+      if (cover > 0) Blend(x, y, colour.Scaled(cover));
+    }
+  }
+}
+
+void Canvas::StrokeRect(double left, double top, double right, double bottom, double width,
+                        Colour colour) {
+  FillRect(left, top, right, top + width, colour);
+  FillRect(left, bottom - width, right, bottom, colour);
+  FillRect(left, top + width, left + width, bottom - width, colour);
+  FillRect(right - width, top + width, right, bottom - width, colour);
+}
+
+// stb_easy_font draws a capital letter 7 units high, from y 0 to 7.
+namespace {
+constexpr double kFontCapital = 7.0;
+}
+
+double Canvas::TextWidth(const std::string& text, double height) {
+  std::string copy = text;
+  // The reported width includes one unit of spacing after the last glyph.
+  return (stb_easy_font_width(copy.data()) - 1) * height / kFontCapital;
+}
+
+void Canvas::Text(const std::string& text, Point centre, double height, Colour colour) {
+  std::string copy = text;
+  std::vector<char> buffer(copy.size() * 300 + 64);
+  const int quads = stb_easy_font_print(0, 0, copy.data(), nullptr, buffer.data(),
+                                        int(buffer.size()));
+  const double k = height / kFontCapital;
+  const double left = centre.x - TextWidth(text, height) / 2;
+  const double top = centre.y - height / 2;
+  struct Vertex {
+    float x, y, z;
+    unsigned char colour[4];
+  };
+  const auto* vertices = reinterpret_cast<const Vertex*>(buffer.data());
+  for (int q = 0; q < quads; ++q) {
+    const Vertex* v = vertices + 4 * q;
+    double qx0 = v[0].x, qx1 = v[0].x, qy0 = v[0].y, qy1 = v[0].y;
+    for (int i = 1; i < 4; ++i) {
+      qx0 = std::min<double>(qx0, v[i].x);
+      qx1 = std::max<double>(qx1, v[i].x);
+      qy0 = std::min<double>(qy0, v[i].y);
+      qy1 = std::max<double>(qy1, v[i].y);
+    }
+    FillRect(left + qx0 * k, top + qy0 * k, left + qx1 * k, top + qy1 * k, colour);
+  }
+}
+
+}  // namespace draw

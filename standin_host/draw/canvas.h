@@ -1,0 +1,100 @@
+// An RGBA picture with premultiplied float channels, and the few drawing
+// operations the gauge preview needs: affine image drawing with filtering,
+// anti-aliased discs, lines, rectangles and text.
+//
+//   draw::Canvas canvas(315, 315, draw::Colour::Rgb(40, 42, 44));
+//   canvas.DrawImage(needle, draw::Affine::Rotation(30.0, pivot, place));
+//   canvas.StrokeLine({10, 10}, {100, 40}, 2.0, draw::Colour::Rgb(255, 255, 255));
+//
+// Coordinates are continuous: pixel (i, j) covers [i, i + 1) x [j, j + 1),
+// so its centre is (i + 0.5, j + 0.5); x to the right, y downward. Every
+// operation composes "over" what is already there. Nothing is random and
+// nothing depends on the machine: the same calls give the same pixels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace draw {
+
+// A premultiplied colour: r, g, b already multiplied by a, all 0 to 1.
+struct Colour {
+  float r = 0, g = 0, b = 0, a = 0;
+
+  static Colour Rgb(int red, int green, int blue, float alpha = 1.0f) {
+    return {red / 255.0f * alpha, green / 255.0f * alpha, blue / 255.0f * alpha, alpha};
+  }
+  Colour Scaled(float k) const { return {r * k, g * k, b * k, a * k}; }
+};
+
+struct Point {
+  double x = 0, y = 0;
+};
+
+// x' = a x + b y + c, y' = d x + e y + f.
+struct Affine {
+  double a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;
+
+  Point Apply(Point p) const { return {a * p.x + b * p.y + c, d * p.x + e * p.y + f}; }
+  Affine Inverse() const;
+  // this after first.
+  Affine Then(const Affine& next) const;
+
+  static Affine Translation(double x, double y) { return {1, 0, x, 0, 1, y}; }
+  static Affine Scale(double k) { return {k, 0, 0, 0, k, 0}; }
+  // Turns by `degrees` clockwise on screen (y downward) about the origin.
+  static Affine Rotation(double degrees);
+  // Puts point `from` of the source on `to`, turned by `degrees` clockwise.
+  static Affine Pivot(Point from, double degrees, Point to);
+};
+
+class Canvas {
+ public:
+  Canvas() = default;
+  Canvas(int width, int height, Colour fill = {});
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const Colour& At(int x, int y) const { return pixels_[size_t(y) * width_ + x]; }
+  Colour& At(int x, int y) { return pixels_[size_t(y) * width_ + x]; }
+  // The pixel as 8-bit straight (not premultiplied) red, green, blue, alpha.
+  void Rgba8(int x, int y, uint8_t out[4]) const;
+  std::vector<uint8_t> Rgba8() const;
+
+  void Fill(Colour colour);
+  void Blend(int x, int y, Colour colour);
+
+  // Draws `image` with every source point p landing on place.Apply(p),
+  // bilinear filtered, with several samples per pixel where the image is
+  // shrunk. `window`, when given, is a coverage image in the source's own
+  // frame (placed by `window_place`) that the drawn pixels are multiplied by.
+  void DrawImage(const Canvas& image, const Affine& place);
+  void DrawImageThrough(const Canvas& image, const Affine& place, const Canvas& window,
+                        const Affine& window_place);
+  // Copies `image` scaled by `k` (k == 1: an exact copy) to (0, 0).
+  void DrawScaled(const Canvas& image, double k);
+  // `other` placed with its top-left corner at (x, y), unscaled.
+  void DrawAt(const Canvas& other, int x, int y);
+
+  void FillDisc(Point centre, double radius, Colour colour);
+  void FillRing(Point centre, double inner, double outer, Colour colour);
+  void StrokeLine(Point from, Point to, double width, Colour colour);
+  void FillRect(double left, double top, double right, double bottom, Colour colour);
+  void StrokeRect(double left, double top, double right, double bottom, double width,
+                  Colour colour);
+  // Text in a plain stroke font, `height` pixels for a capital letter, its
+  // box centred on `centre`.
+  void Text(const std::string& text, Point centre, double height, Colour colour);
+  static double TextWidth(const std::string& text, double height);
+
+  // Bilinear sample at a continuous point; transparent outside.
+  Colour Sample(double x, double y) const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Colour> pixels_;
+};
+
+}  // namespace draw

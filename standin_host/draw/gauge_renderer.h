@@ -1,0 +1,110 @@
+// Draws a loaded gauge the way the simulator composes it, from the
+// module's own element tree and bitmaps.
+//
+//   standin::Host host;  host.Load(path, &error);
+//   host.SetScreenWidth(400);  host.Install(0);  host.Initialize();
+//   draw::GaugeRenderer renderer(host);
+//   draw::Canvas picture = renderer.Render({.printed_scale = true});
+//
+// One Render is one frame: it calls every value callback of the tree once
+// (through Host::CallValue, which refreshes the element's variable from its
+// token first) and draws, over the panel colour:
+//   - each static image at its position, the background at the origin;
+//   - each needle's bitmap turned about its pivot (the element's offset in
+//     the bitmap placed on its position), to the direction its calibration
+//     table gives for the callback's value, or without a table to the value
+//     itself in degrees, 0 along +x and positive clockwise;
+//   - each sprite turned about its centre by its rotation value (degrees,
+//     clockwise) and moved by its x and y values times their factors; where
+//     the module carries a bitmap of the sprite's size at the sprite's id
+//     + 3, the sprite shows only through that window: its (1,1,1) pixels
+//     let the turned sprite through, its other visible pixels are the
+//     window's rim, drawn over it;
+//   - each slider's bitmap moved by its x and y values times their factors;
+// children after their parent, colour (0,0,0) transparent everywhere, all
+// of it scaled to the on-screen width of the host's image record with
+// filtered sampling.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "frame/elements.h"
+#include "standin_host/draw/canvas.h"
+#include "standin_host/host.h"
+
+namespace draw {
+
+// A plain dark panel grey, the colour beneath every gauge.
+inline const Colour kPanelGrey = Colour::Rgb(52, 55, 58);
+
+// The direction, in degrees clockwise from +x, that a calibration table
+// gives for `value`: the direction of each entry's point seen from the
+// pivot, interpolated between neighbouring entries in table order, turning
+// clockwise from one entry to the next. Values beyond the ends stay at the
+// ends. The result grows continuously through the table, so it may exceed
+// 360.
+double CalibratedAngle(const CalibrationPoint* table, uint32_t count, Point pivot, double value);
+
+// How a printed scale labels its marks: table value per printed unit, the
+// step the printed numbers are rounded to (0 for none), the step between
+// small marks in printed units (0 for none) and the unit written on the face.
+struct ScaleStyle {
+  double divisor = 1.0;
+  double round_to = 0.0;
+  double minor_step = 0.0;
+  std::string unit;
+};
+
+struct RenderOptions {
+  Colour panel = kPanelGrey;
+  // Beneath the module, a printed scale made from the needle's calibration
+  // table; gauges without a table get the plain panel.
+  bool printed_scale = false;
+  ScaleStyle scale;
+  // The mouse list's groups (yellow) and hotspots (cyan) as outlines.
+  bool outlines = false;
+  // Sprites through their window bitmap, where the module has one.
+  bool sprite_windows = true;
+  // Which elements are drawn (all when empty). Every callback is called
+  // whether its element is drawn or not.
+  std::function<bool(const ElementHeader&)> draw_element;
+};
+
+class GaugeRenderer {
+ public:
+  // Reads the bitmaps that the loaded module's elements name.
+  explicit GaugeRenderer(standin::Host& host);
+
+  Canvas Render(const RenderOptions& options);
+  // One frame's callback calls without drawing.
+  void Advance();
+
+  // The on-screen size drawn and the scale from background pixels.
+  int width() const;
+  int height() const;
+  double scale() const;
+
+  // The first needle that has a calibration table, or null.
+  const NeedleElement* CalibratedNeedle() const;
+
+ private:
+  struct Sprite {
+    Canvas image;
+    Canvas window;  // coverage of the window's interior; empty for none
+    Canvas rim;
+  };
+  const Sprite* Find(uint32_t bitmap_id) const;
+  void DrawElement(Canvas& canvas, ElementHeader* element, bool draw, const RenderOptions& options);
+
+  standin::Host& host_;
+  int background_width_ = 0;
+  int background_height_ = 0;
+  std::map<uint32_t, Sprite> bitmaps_;
+};
+
+// A module bitmap as a picture, colour (0,0,0) transparent.
+Canvas PictureOfBitmap(HMODULE module, uint32_t id);
+
+}  // namespace draw

@@ -1,0 +1,13 @@
+// Writes a picture as an 8-bit RGBA PNG through stb_image_write.
+#pragma once
+
+#include <string>
+
+#include "standin_host/draw/canvas.h"
+
+namespace draw {
+
+// False with a message naming the file when it cannot be written.
+bool WritePng(const Canvas& canvas, const std::string& path, std::string* error);
+
+}  // namespace draw

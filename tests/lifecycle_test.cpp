@@ -1,0 +1,186 @@
+// The seven lifecycle routines of each module: the service calls they make,
+// in order and with their arguments, the results they hand back, and the
+// services cell read afresh for every call.
+#include <functional>
+#include <vector>
+
+#include "tests/gauge_fixture.h"
+#include "tests/service_tables.h"
+
+namespace gauge_test {
+namespace {
+
+using namespace layout;
+using standin::Address;
+using standin::ServiceCall;
+
+struct LifecycleCase {
+  const char* module;
+  bool altimeter;             // variables at install, mouse list at initialise
+  uint32_t initialize_token;  // stand-alone variable initialised first, or 0
+};
+
+void PrintTo(const LifecycleCase& c, std::ostream* out) { *out << c.module; }
+
+const LifecycleCase kCases[] = {
+    {"vario10", false, 65},
+    {"altimeterkm", true, 0},
+    {"airbrakelever", false, 0},
+    {"airspeed160", false, 0},
+};
+
+// Distinct results per service, so a routine's result shows which call it
+// came from.
+uint32_t ResultOf(uint32_t slot) { return 0xC0DE0000u + slot; }
+
+class LifecycleTest : public GaugeTest, public ::testing::WithParamInterface<LifecycleCase> {
+ protected:
+  void SetUp() override {
+    LoadGauge(GetParam().module);
+    for (uint32_t slot = 0; slot < standin::kServiceTableSlots; ++slot)
+      host_.SetServiceResult(slot, ResultOf(slot));
+    root_ = Address(host_.root());
+    gauge_ = Address(host_.gauge());
+  }
+
+  // The mouse list and the stand-alone variables, as the routines hand them
+  // over (their contents are checked with the records).
+  uint32_t ArgumentOf(uint32_t slot, size_t call_index = 0) const {
+    size_t seen = 0;
+    for (const ServiceCall& call : host_.calls())
+      if (call.slot == slot && seen++ == call_index) return call.args[0];
+    return 0;
+  }
+  uint32_t Width() const { return Address(&host_.image()->width); }
+
+  uint32_t root_ = 0;
+  uint32_t gauge_ = 0;
+};
+
+TEST_P(LifecycleTest, InstallInitializeAndDestroy) {
+  const LifecycleCase& c = GetParam();
+  const uint32_t install_result = host_.Install(0x12345678);
+  const uint32_t list = ArgumentOf(kSlotMouseRectsInstall);
+  std::vector<ServiceCall> expected;
+  if (c.altimeter) {
+    ASSERT_EQ(host_.calls().size(), 3u) << standin::Describe(host_.calls());
+    expected = {{kSlotVariableInitialize, {ArgumentOf(kSlotVariableInitialize, 0)}},
+                {kSlotVariableInitialize, {ArgumentOf(kSlotVariableInitialize, 1)}},
+                {kSlotElementsInstall, {root_, 0x12345678}}};
+    EXPECT_EQ(install_result, ResultOf(kSlotElementsInstall));
+    EXPECT_EQ(host_.installed_mouse_rects(), nullptr) << "no mouse list before initialise";
+  } else {
+    expected = {{kSlotElementsInstall, {root_, 0x12345678}},
+                {kSlotMouseRectsInstall, {list, gauge_, Width()}},
+                {kSlotMouseRectsRegister, {list, gauge_}}};
+    EXPECT_EQ(install_result, ResultOf(kSlotMouseRectsRegister));
+  }
+  EXPECT_EQ(host_.calls(), expected) << standin::Describe(host_.calls());
+
+  host_.ClearCalls();
+  const uint32_t initialize_result = host_.Initialize();
+  expected.clear();
+  if (c.initialize_token)
+    expected.push_back({kSlotVariableInitialize, {ArgumentOf(kSlotVariableInitialize)}});
+  expected.push_back({kSlotElementsInitialize, {root_}});
+  if (c.altimeter) {
+    const uint32_t altimeter_list = ArgumentOf(kSlotMouseRectsInstall);
+    expected.push_back({kSlotMouseRectsInstall, {altimeter_list, gauge_, Width()}});
+    expected.push_back({kSlotMouseRectsRegister, {altimeter_list, gauge_}});
+    EXPECT_EQ(initialize_result, ResultOf(kSlotMouseRectsRegister));
+  } else {
+    EXPECT_EQ(initialize_result, ResultOf(kSlotElementsInitialize));
+  }
+  EXPECT_EQ(host_.calls(), expected) << standin::Describe(host_.calls());
+  if (c.initialize_token) {
+    auto* variable = reinterpret_cast<HostVariable*>(uintptr_t(expected[0].args[0]));
+    EXPECT_EQ(variable->token, c.initialize_token);
+  }
+
+  // Destroy withdraws the mouse list before the elements.
+  const uint32_t installed_list = Address(host_.installed_mouse_rects());
+  ASSERT_NE(installed_list, 0u);
+  host_.ClearCalls();
+  EXPECT_EQ(host_.Destroy(), ResultOf(kSlotElementsDestroy));
+  expected = {{kSlotMouseRectsUnregister, {installed_list, gauge_}},
+              {kSlotElementsDestroy, {root_}}};
+  EXPECT_EQ(host_.calls(), expected) << standin::Describe(host_.calls());
+}
+
+TEST_P(LifecycleTest, ForwardingRoutinesPassParametersAndResultsThrough) {
+  host_.Install(0);
+  host_.Initialize();
+  struct Routine {
+    const char* name;
+    std::function<uint32_t()> call;
+    ServiceCall expected;
+  };
+  const Routine routines[] = {
+      {"Query", [&] { return host_.Query(); }, {kSlotElementsQuery, {root_}}},
+      {"Update", [&] { return host_.Update(); }, {kSlotElementsUpdate, {root_}}},
+      {"Generate", [&] { return host_.Generate(0xFFFFFFFF); },
+       {kSlotElementsGenerate, {root_, 0xFFFFFFFF}}},
+      {"Generate 0", [&] { return host_.Generate(0); }, {kSlotElementsGenerate, {root_, 0}}},
+      {"Draw", [&] { return host_.Draw(); }, {kSlotElementsDraw, {root_}}},
+  };
+  for (const Routine& routine : routines) {
+    for (uint32_t result : {0u, 1u, 0xFFFFFFFFu}) {
+      host_.SetServiceResult(routine.expected.slot, result);
+      host_.ClearCalls();
+      EXPECT_EQ(routine.call(), result) << routine.name;
+      EXPECT_EQ(host_.calls(), std::vector<ServiceCall>{routine.expected})
+          << routine.name << ":\n" << standin::Describe(host_.calls());
+    }
+  }
+}
+
+TEST_P(LifecycleTest, RepeatedCyclesRepeatTheSameCalls) {
+  std::vector<ServiceCall> first;
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    host_.ClearCalls();
+    host_.Install(7);
+    host_.Initialize();
+    host_.Update();
+    host_.Destroy();
+    if (cycle == 0) first = host_.calls();
+    EXPECT_EQ(host_.calls(), first) << "cycle " << cycle;
+  }
+  EXPECT_TRUE(host_.unexpected_slots().empty());
+}
+
+TEST_P(LifecycleTest, EveryServiceCallReadsTheServicesCellAfresh) {
+  const std::function<uint32_t()> routines[] = {
+      [&] { return host_.Install(0); }, [&] { return host_.Initialize(); },
+      [&] { return host_.Query(); },    [&] { return host_.Update(); },
+      [&] { return host_.Generate(3); }, [&] { return host_.Draw(); },
+      [&] { return host_.Destroy(); },
+  };
+  for (size_t i = 0; i < std::size(routines); ++i) {
+    host_.ClearCalls();
+    std::vector<uint32_t> later_slots;
+    {
+      SwappedServices swapped(host_.imports());
+      routines[i]();
+      later_slots = SwappedServices::second_table_calls();
+    }
+    std::vector<uint32_t> expected;
+    for (size_t k = 1; k < host_.calls().size(); ++k) expected.push_back(host_.calls()[k].slot);
+    EXPECT_EQ(later_slots, expected) << "routine " << i << ":\n" << standin::Describe(host_.calls());
+  }
+}
+
+// In the standard routines the width's address is taken after the elements
+// are installed; the altimeter takes it after they are initialised.
+TEST_P(LifecycleTest, MouseListGetsTheWidthOfTheImageAsItStandsThen) {
+  host_.Install(0);
+  host_.Initialize();
+  ASSERT_NE(host_.installed_width_address(), nullptr);
+  EXPECT_EQ(host_.installed_width_address(), &host_.image()->width);
+  EXPECT_EQ(*host_.installed_width_address(), host_.BackgroundWidth());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, LifecycleTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.module); });
+
+}  // namespace
+}  // namespace gauge_test
