@@ -423,9 +423,19 @@ class ModuleChecker {
 
 std::optional<Problem> HeaderProblem(const std::string& error) { return Found("PE header", "", error); }
 
+// Addresses are 32-bit: an image that runs past 4 GiB cannot be a module.
+std::optional<Problem> ImageProblem(const Image& image) {
+  if (static_cast<uint64_t>(image.base) + image.size > 0x100000000ull) {
+    return HeaderProblem("image of " + Hex(image.size) + " bytes at " + Hex(image.base) +
+                         " runs past the 4 GiB address space");
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Problem> CheckModule(const Image& image) {
+  if (auto p = ImageProblem(image)) return p;
   const pe::Bytes bytes(image.data, image.size);
   std::string error;
   auto headers = pe::ParseHeaders(bytes, &error);
@@ -456,6 +466,7 @@ std::optional<Problem> CheckModule(const Image& image) {
 }
 
 std::optional<Problem> CheckMouseRects(const Image& image, uint32_t list_address) {
+  if (auto p = ImageProblem(image)) return p;
   const pe::Bytes bytes(image.data, image.size);
   std::string error;
   auto headers = pe::ParseHeaders(bytes, &error);

@@ -1,5 +1,6 @@
 // libFuzzer harness: PE file bytes -> MapPeFile -> CheckModule and
-// ReadPeInfo, then CheckMouseRects at a few addresses taken from the input.
+// ReadPeInfo, then CheckMouseRects at a few addresses taken from the input;
+// and the raw bytes as an image at a base the input chooses.
 //
 // The checker must give an answer for any input without reading outside
 // the image; the sanitizers report any read that strays.
@@ -16,9 +17,20 @@ uint32_t LoadU32(const uint8_t* p) {
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
+// The input itself taken as an image already laid out, at the base its last
+// four bytes name: anywhere in the address space, even where the image
+// would run past 4 GiB.
+void CheckRawImage(const uint8_t* data, size_t size) {
+  if (size < 4 || size > 0xFFFFFFFFu) return;
+  const module_check::Image image{data, static_cast<uint32_t>(size), LoadU32(data + size - 4)};
+  (void)module_check::CheckModule(image);
+  (void)module_check::CheckMouseRects(image, image.base + 64);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CheckRawImage(data, size);
   uint32_t base = 0;
   std::string error;
   auto mapped = module_check::MapPeFile(data, size, &base, &error);
