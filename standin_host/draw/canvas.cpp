@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "stb/stb_easy_font.h"
+#include <stb_easy_font.h>
 
 namespace draw {
 
@@ -228,7 +228,7 @@ double Canvas::TextWidth(const std::string& text, double height) {
 
 void Canvas::Text(const std::string& text, Point centre, double height, Colour colour) {
   std::string copy = text;
-  std::vector<char> buffer(copy.size() * 300 + 64);
+  std::vector<char> buffer(copy.size() * 1200 + 64);  // stb asks for ~270 bytes a glyph, more for some
   const int quads = stb_easy_font_print(0, 0, copy.data(), nullptr, buffer.data(),
                                         int(buffer.size()));
   const double k = height / kFontCapital;

@@ -1,0 +1,425 @@
+// gauge_preview: draws gauge modules as the simulator would show them and
+// writes PNG pictures.
+//
+//   gauge_preview MODULE.gau [options] -o PICTURE.png
+//   gauge_preview MODULE.gau --trace FLIGHT.csv [options] -o PREFIX
+//   gauge_preview --panel MODULE.gau... | --panel DIR [options] -o PICTURE.png
+//
+// The module is loaded into the stand-in host, installed and initialised;
+// then the variables and clicks run in the order given, the value callbacks
+// are called --updates times (the last call is the one drawn) and the
+// picture is composed from the module's own elements and bitmaps.
+//
+// Options:
+//   --set NAME=VALUE  a host variable in a pilot's units: climb (m/s),
+//                     altitude (metres, or feet with units=feet), units
+//                     (metres or feet), reference (metres), baro (hPa),
+//                     airspeed (knots, or with km/h after the number), or a
+//                     token by number (65=256). Repeatable.
+//   --width PIXELS    on-screen width of the gauge (default: its design width)
+//   --click X,Y[,EVENT]  a mouse event at an on-screen point, through the
+//                     installed mouse list's hit test (EVENT default
+//                     0x20000000). Repeatable.
+//   --updates N       callback rounds before the picture (default 54, the
+//                     variometer's whole averaging window)
+//   --no-scale        plain panel beneath transparent faces instead of a
+//                     scale printed from the calibration table
+//   --outlines        the mouse list's groups (yellow) and hotspots (cyan)
+//   --whole-sprites   sprites without their window bitmap (the whole disk)
+//   --trace FILE      a flight trace: CSV with a header row naming "time"
+//                     first and any of the variable names above; one frame
+//                     per row with one callback round each, written as
+//                     PREFIX_0001.png ... and a contact sheet PREFIX_sheet.png
+//   --panel           the modules side by side (a folder stands for its four
+//                     modules) in one picture
+//   -o FILE           the picture to write (a trace: the prefix)
+//
+// Paths may be Unix paths when it runs under Wine. Exit status 0; 1 with
+// one message on stderr when something cannot be done; 2 on a usage error.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "preview/variables.h"
+#include "standin_host/bitmap_resource.h"
+#include "standin_host/draw/gauge_renderer.h"
+#include "standin_host/draw/png.h"
+#include "standin_host/host.h"
+
+namespace {
+
+using preview::TokenValue;
+
+constexpr int kDefaultUpdates = 54;
+constexpr uint32_t kDefaultEvent = 0x20000000;
+const char* const kPanelModules[] = {"airspeed160", "vario10", "altimeterkm", "airbrakelever"};
+
+struct Failure {
+  std::string message;
+  int status = 1;
+};
+
+// A step of the command line that runs once the gauge is installed.
+struct Action {
+  std::vector<TokenValue> set;  // empty for a click
+  int x = 0, y = 0;
+  uint32_t event = kDefaultEvent;
+};
+
+struct Options {
+  std::vector<std::string> modules;
+  std::vector<Action> actions;
+  std::string output;
+  std::string trace;
+  int width = 0;
+  int updates = kDefaultUpdates;
+  bool printed_scale = true;
+  bool outlines = false;
+  bool whole_sprites = false;
+  bool panel = false;
+};
+
+// Under Wine a Unix path becomes the DOS path of the same file; elsewhere,
+// or for a relative path, the path stays as it is.
+std::string NativePath(const std::string& path) {
+  if (path.empty() || path[0] != '/') return path;
+  using ToDos = WCHAR*(CDECL*)(LPCSTR);
+  static auto to_dos = reinterpret_cast<ToDos>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+  if (!to_dos) return path;
+  WCHAR* wide = to_dos(path.c_str());
+  if (!wide) return path;
+  char narrow[MAX_PATH * 4];
+  const int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
+  HeapFree(GetProcessHeap(), 0, wide);
+  return n > 0 ? std::string(narrow) : path;
+}
+
+bool IsDirectory(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(NativePath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string Stem(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+draw::ScaleStyle StyleFor(const std::string& module) {
+  const std::string stem = Stem(module);
+  if (stem == "vario10") return {.divisor = 256.0, .minor_step = 0.5, .unit = "m/s"};
+  if (stem == "airspeed160")
+    return {.divisor = 0.54, .round_to = 10.0, .minor_step = 10.0, .unit = "km/h"};
+  return {};
+}
+
+std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options) {
+  auto usage = [](const std::string& message) {
+    return Failure{message + " (see the manual at the top of preview/main.cpp, or run without "
+                             "arguments)",
+                   2};
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (arg == "--no-scale") { options->printed_scale = false; continue; }
+    if (arg == "--outlines") { options->outlines = true; continue; }
+    if (arg == "--whole-sprites") { options->whole_sprites = true; continue; }
+    if (arg == "--panel") { options->panel = true; continue; }
+    if (arg.rfind("-", 0) != 0) { options->modules.push_back(arg); continue; }
+    const char* value = next();
+    if (!value) return usage(arg + " needs a value");
+    double number = 0;
+    if (arg == "-o") {
+      options->output = value;
+    } else if (arg == "--trace") {
+      options->trace = value;
+    } else if (arg == "--width") {
+      if (!preview::ParseNumber(value, &number) || number < 1 || number > 8192 ||
+          number != int(number))
+        return usage(std::string("--width must be a whole number of pixels, not '") + value + "'");
+      options->width = int(number);
+    } else if (arg == "--updates") {
+      if (!preview::ParseNumber(value, &number) || number < 1 || number != int(number))
+        return usage(std::string("--updates must be a whole number of at least 1, not '") +
+                     value + "'");
+      options->updates = int(number);
+    } else if (arg == "--set") {
+      std::string name, text, error;
+      Action action;
+      if (!preview::SplitAssignment(value, &name, &text))
+        return usage(std::string("--set needs NAME=VALUE, not '") + value + "'");
+      if (!preview::ToTokens(name, text, &action.set, &error)) return Failure{error};
+      options->actions.push_back(action);
+    } else if (arg == "--click") {
+      Action action;
+      char tail = 0;
+      const int n = std::sscanf(value, "%d,%d,%i%c", &action.x, &action.y,
+                                reinterpret_cast<int*>(&action.event), &tail);
+      if (n != 2 && n != 3)
+        return usage(std::string("--click needs X,Y or X,Y,EVENT, not '") + value + "'");
+      options->actions.push_back(action);
+    } else {
+      return usage("unknown option " + arg);
+    }
+  }
+  if (options->modules.empty()) return usage("no module given");
+  if (options->output.empty()) return usage("no output given (-o FILE)");
+  if (options->panel && !options->trace.empty()) return usage("--panel and --trace do not mix");
+  if (!options->panel && options->modules.size() > 1)
+    return usage("more than one module given without --panel");
+  if (options->panel) {
+    std::vector<std::string> modules;
+    for (const std::string& module : options->modules) {
+      if (!IsDirectory(module)) {
+        modules.push_back(module);
+        continue;
+      }
+      for (const char* name : kPanelModules) modules.push_back(module + "/" + name + ".gau");
+    }
+    options->modules = modules;
+  }
+  return std::nullopt;
+}
+
+// One module in the stand-in host, installed and initialised, with the
+// command line's variables and clicks applied.
+class Gauge {
+ public:
+  std::optional<Failure> Open(const std::string& path, const Options& options) {
+    path_ = path;
+    const std::string native = NativePath(path);
+    if (GetFileAttributesA(native.c_str()) == INVALID_FILE_ATTRIBUTES)
+      return Failure{path + ": no such file"};
+    if (IsDirectory(path)) return Failure{path + ": is a folder, not a gauge module"};
+    std::string error;
+    if (!host_.Load(native, &error)) {
+      if (error.find("cannot be loaded") != std::string::npos)
+        return Failure{path + ": not a gauge module (not a 32-bit Windows library)"};
+      if (error.rfind(native, 0) == 0) error.replace(0, native.size(), path);
+      return Failure{error};
+    }
+    if (!host_.gauge() || !host_.root() ||
+        !standin::FindBitmap(host_.module(), layout::kBackgroundBitmapId))
+      return Failure{path + ": not a gauge module (no gauge header with a background bitmap)"};
+    host_.SetVariable(preview::kUnitSystemToken, preview::kMetres);
+    if (options.width > 0) host_.SetScreenWidth(options.width);
+    host_.Install(0);
+    host_.Initialize();
+    renderer_.emplace(host_);
+    render_options_.printed_scale = options.printed_scale;
+    render_options_.scale = StyleFor(path);
+    render_options_.outlines = options.outlines;
+    render_options_.sprite_windows = !options.whole_sprites;
+    for (const Action& action : options.actions) {
+      if (action.set.empty()) {
+        auto result = host_.Click(action.x, action.y, action.event);
+        if (!result) std::printf("%s: click %d,%d: no hotspot there\n", path.c_str(), action.x, action.y);
+      }
+      Set(action.set);
+    }
+    return std::nullopt;
+  }
+  ~Gauge() {
+    if (host_.gauge() && renderer_) host_.Destroy();
+  }
+
+  void Set(const std::vector<TokenValue>& values) {
+    for (const auto& [token, value] : values) host_.SetVariable(token, value);
+  }
+  // `rounds` callback rounds, the last one drawn.
+  draw::Canvas Frame(int rounds) {
+    for (int i = 1; i < rounds; ++i) {
+      host_.Update();
+      renderer_->Advance();
+    }
+    host_.Update();
+    return renderer_->Render(render_options_);
+  }
+
+ private:
+  std::string path_;
+  standin::Host host_;
+  std::optional<draw::GaugeRenderer> renderer_;
+  draw::RenderOptions render_options_;
+};
+
+std::optional<Failure> Write(const draw::Canvas& canvas, const std::string& path) {
+  std::string error;
+  if (!draw::WritePng(canvas, NativePath(path), &error)) {
+    if (error.rfind(NativePath(path), 0) == 0) error.replace(0, NativePath(path).size(), path);
+    return Failure{error};
+  }
+  std::printf("wrote %s (%d x %d)\n", path.c_str(), canvas.width(), canvas.height());
+  return std::nullopt;
+}
+
+std::optional<Failure> Single(const Options& options) {
+  Gauge gauge;
+  if (auto failure = gauge.Open(options.modules[0], options)) return failure;
+  return Write(gauge.Frame(options.updates), options.output);
+}
+
+std::optional<Failure> Panel(const Options& options) {
+  constexpr int kMargin = 16, kCaption = 22;
+  std::vector<draw::Canvas> pictures;
+  for (const std::string& module : options.modules) {
+    Gauge gauge;
+    if (auto failure = gauge.Open(module, options)) return failure;
+    pictures.push_back(gauge.Frame(options.updates));
+  }
+  int width = kMargin, height = 0;
+  for (const draw::Canvas& p : pictures) {
+    width += p.width() + kMargin;
+    height = std::max(height, p.height());
+  }
+  draw::Canvas panel(width, height + 2 * kMargin + kCaption, draw::Colour::Rgb(40, 42, 45));
+  int x = kMargin;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const draw::Canvas& p = pictures[i];
+    panel.DrawAt(p, x, kMargin + (height - p.height()) / 2);
+    panel.Text(Stem(options.modules[i]), {x + p.width() / 2.0, kMargin + height + kCaption / 2.0 + 4},
+               9, draw::Colour::Rgb(190, 190, 180));
+    x += p.width() + kMargin;
+  }
+  return Write(panel, options.output);
+}
+
+struct TraceRow {
+  double time = 0;
+  std::vector<TokenValue> set;
+  std::string caption;
+};
+
+std::optional<Failure> ReadTrace(const std::string& path, std::vector<TraceRow>* rows) {
+  std::ifstream file(NativePath(path));
+  if (!file) return Failure{path + ": no such file"};
+  auto fields_of = [](const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream stream(line);
+    std::string field;
+    while (std::getline(stream, field, ',')) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.push_back("");
+    for (std::string& f : fields) {
+      f.erase(0, f.find_first_not_of(" \t\r"));
+      f.erase(f.find_last_not_of(" \t\r") + 1);
+    }
+    return fields;
+  };
+  std::string line;
+  int number = 0;
+  std::vector<std::string> header;
+  while (std::getline(file, line)) {
+    ++number;
+    const std::string where = path + ":" + std::to_string(number) + ": ";
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::vector<std::string> fields = fields_of(line);
+    if (header.empty()) {
+      header = fields;
+      if (header[0] != "time") return Failure{where + "the first column must be 'time', not '" +
+                                              header[0] + "'"};
+      for (size_t i = 1; i < header.size(); ++i) {
+        std::vector<TokenValue> probe;
+        std::string error;
+        if (!preview::ToTokens(header[i], "0", &probe, &error) &&
+            error.rfind("unknown", 0) == 0)
+          return Failure{where + error};
+      }
+      continue;
+    }
+    if (fields.size() != header.size())
+      return Failure{where + "expected " + std::to_string(header.size()) + " fields, got " +
+                     std::to_string(fields.size())};
+    TraceRow row;
+    if (!preview::ParseNumber(fields[0], &row.time))
+      return Failure{where + "time '" + fields[0] + "' is not a number"};
+    char time[32];
+    std::snprintf(time, sizeof time, "t %g s", row.time);
+    row.caption = time;
+    for (size_t i = 1; i < header.size(); ++i) {
+      std::string error;
+      if (!preview::ToTokens(header[i], fields[i], &row.set, &error)) return Failure{where + error};
+      row.caption += "  " + header[i] + " " + fields[i];
+    }
+    rows->push_back(row);
+  }
+  if (header.empty()) return Failure{path + ": empty, no header row"};
+  if (rows->empty()) return Failure{path + ": no rows after the header"};
+  return std::nullopt;
+}
+
+std::optional<Failure> Trace(const Options& options) {
+  std::vector<TraceRow> rows;
+  if (auto failure = ReadTrace(options.trace, &rows)) return failure;
+  std::string prefix = options.output;
+  if (prefix.size() > 4 && prefix.compare(prefix.size() - 4, 4, ".png") == 0)
+    prefix.resize(prefix.size() - 4);
+
+  Gauge gauge;
+  if (auto failure = gauge.Open(options.modules[0], options)) return failure;
+  constexpr int kColumns = 6, kThumb = 160, kGap = 8, kCaption = 26;
+  std::vector<draw::Canvas> thumbs;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    gauge.Set(rows[i].set);
+    const draw::Canvas frame = gauge.Frame(1);
+    char name[32];
+    std::snprintf(name, sizeof name, "_%04zu.png", i + 1);
+    if (auto failure = Write(frame, prefix + name)) return failure;
+    const double k = double(kThumb) / frame.width();
+    draw::Canvas thumb(kThumb, int(frame.height() * k + 0.5) + kCaption);
+    thumb.DrawImage(frame, draw::Affine::Scale(k));
+    thumb.Text(rows[i].caption.substr(0, rows[i].caption.find("  ")),
+               {kThumb / 2.0, thumb.height() - kCaption + 8.0}, 7, draw::Colour::Rgb(220, 220, 210));
+    const size_t rest = rows[i].caption.find("  ");
+    if (rest != std::string::npos)
+      thumb.Text(rows[i].caption.substr(rest + 2), {kThumb / 2.0, thumb.height() - 7.0}, 6,
+                 draw::Colour::Rgb(170, 170, 160));
+    thumbs.push_back(thumb);
+  }
+  const int columns = std::min<int>(kColumns, int(thumbs.size()));
+  const int lines = int((thumbs.size() + columns - 1) / columns);
+  const int cell_height = thumbs[0].height();
+  draw::Canvas sheet(kGap + columns * (kThumb + kGap), kGap + lines * (cell_height + kGap),
+                     draw::Colour::Rgb(30, 31, 33));
+  for (size_t i = 0; i < thumbs.size(); ++i)
+    sheet.DrawAt(thumbs[i], kGap + int(i % columns) * (kThumb + kGap),
+                 kGap + int(i / columns) * (cell_height + kGap));
+  return Write(sheet, prefix + "_sheet.png");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr,
+                 "usage: gauge_preview MODULE.gau [--set NAME=VALUE]... [--width PIXELS]\n"
+                 "         [--click X,Y[,EVENT]]... [--updates N] [--no-scale] [--outlines]\n"
+                 "         [--whole-sprites] [--trace FLIGHT.csv] -o OUTPUT\n"
+                 "       gauge_preview --panel MODULE.gau...|DIR [options] -o OUTPUT.png\n");
+    return 2;
+  }
+  Options options;
+  std::optional<Failure> failure = ParseCommandLine(argc, argv, &options);
+  if (!failure) {
+    if (options.panel)
+      failure = Panel(options);
+    else if (!options.trace.empty())
+      failure = Trace(options);
+    else
+      failure = Single(options);
+  }
+  if (failure) {
+    std::fprintf(stderr, "gauge_preview: %s\n", failure->message.c_str());
+    return failure->status;
+  }
+  return 0;
+}

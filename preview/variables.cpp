@@ -1,0 +1,100 @@
+#include "preview/variables.h"
+
+#include <cstdlib>
+
+namespace preview {
+
+namespace {
+
+constexpr double kKmhPerKnot = 1.852;
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  const size_t last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+bool ParseNumber(const std::string& text, double* number) {
+  const std::string trimmed = Trimmed(text);
+  if (trimmed.empty()) return false;
+  char* end = nullptr;
+  *number = std::strtod(trimmed.c_str(), &end);
+  return end && *end == '\0';
+}
+
+bool SplitAssignment(const std::string& text, std::string* name, std::string* value) {
+  const size_t equals = text.find('=');
+  if (equals == std::string::npos) return false;
+  *name = Trimmed(text.substr(0, equals));
+  *value = Trimmed(text.substr(equals + 1));
+  return true;
+}
+
+bool ToTokens(const std::string& name, const std::string& value, std::vector<TokenValue>* out,
+              std::string* error) {
+  auto number = [&](const std::string& text, double* result) {
+    if (ParseNumber(text, result)) return true;
+    *error = "'" + value + "' is not a number for " + name;
+    return false;
+  };
+  double v = 0;
+  if (name == "units") {
+    if (value == "metres" || value == "meters" || value == "m") {
+      out->push_back({kUnitSystemToken, kMetres});
+    } else if (value == "feet" || value == "ft") {
+      out->push_back({kUnitSystemToken, kFeet});
+    } else {
+      *error = "units must be metres or feet, not '" + value + "'";
+      return false;
+    }
+    return true;
+  }
+  if (name == "airspeed") {
+    std::string text = value;
+    double per_knot = 1.0;
+    for (const char* unit : {"km/h", "kmh"})
+      if (EndsWith(text, unit)) {
+        text.resize(text.size() - std::string(unit).size());
+        per_knot = kKmhPerKnot;
+      }
+    if (EndsWith(text, "kt")) text.resize(text.size() - 2);
+    if (!number(text, &v)) return false;
+    out->push_back({61, v / per_knot});
+    return true;
+  }
+  struct Named {
+    const char* name;
+    uint32_t token;
+    double factor;  // host number per user unit
+  };
+  static const Named kNamed[] = {
+      {"climb", 65, 256.0},
+      {"altitude", 74, 1.0},
+      {"reference", 2, 256.0},
+      {"baro", 75, 1.0},
+  };
+  for (const Named& named : kNamed) {
+    if (name != named.name) continue;
+    if (!number(value, &v)) return false;
+    out->push_back({named.token, v * named.factor});
+    return true;
+  }
+  double token = 0;
+  if (ParseNumber(name, &token) && token >= 0 && token == double(uint32_t(token))) {
+    if (!number(value, &v)) return false;
+    out->push_back({uint32_t(token), v});
+    return true;
+  }
+  *error = "unknown variable '" + name +
+           "' (known: climb, altitude, units, reference, baro, airspeed, or a token number)";
+  return false;
+}
+
+}  // namespace preview

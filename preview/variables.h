@@ -1,0 +1,37 @@
+// Host variables by the names a pilot uses, in a pilot's units, turned into
+// the host's tokens and numbers.
+//
+//   climb=2.5        climb rate, m/s                    token 65, 1/256 m/s
+//   altitude=1250    altitude in the unit system's unit token 74
+//   units=metres     or feet: the host's unit system    token 335 (2.0 metres)
+//   reference=1000   reference height, metres           token 2, 1/256 m
+//   baro=1013.25     barometric setting, hPa            token 75
+//   airspeed=54      airspeed, knots; "100km/h" in km/h token 61, knots
+//   65=256           any token by number, its raw value
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace preview {
+
+using TokenValue = std::pair<uint32_t, double>;
+
+// The host numbers for NAME=VALUE split into name and value, or false with
+// a message naming what was not understood.
+bool ToTokens(const std::string& name, const std::string& value, std::vector<TokenValue>* out,
+              std::string* error);
+
+// Splits "NAME=VALUE"; false when there is no '='.
+bool SplitAssignment(const std::string& text, std::string* name, std::string* value);
+
+// A whole decimal number, nothing before or after it.
+bool ParseNumber(const std::string& text, double* number);
+
+inline constexpr uint32_t kUnitSystemToken = 335;
+inline constexpr double kMetres = 2.0;
+inline constexpr double kFeet = 0.0;
+
+}  // namespace preview
