@@ -181,8 +181,8 @@ std::optional<Headers> ParseHeaders(const Bytes& bytes, std::string* error) {
     s.characteristics = bytes.U32(at + 36);
     const uint64_t end = static_cast<uint64_t>(s.rva) + s.Extent();
     if (end > h.size_of_image) {
-      Fail(error, "section " + s.name + " ends at " + Hex(static_cast<uint32_t>(end)) +
-                      ", past SizeOfImage " + Hex(h.size_of_image));
+      Fail(error, "section " + s.name + " of " + Hex(s.Extent()) + " bytes at RVA " + Hex(s.rva) +
+                      " runs past SizeOfImage " + Hex(h.size_of_image));
       return std::nullopt;
     }
     if (s.rva < previous_end || s.rva < h.size_of_headers) {
