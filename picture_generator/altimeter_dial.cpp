@@ -33,8 +33,8 @@ void DrawScrew(Canvas& c, Vec2 at, double slot_degrees) {
 
 void DrawButton(Canvas& c) {
   // A grey knob lit from the upper left: a bevelled rim around a flat top.
-  c.Fill([](Vec2 p) { return CircleDistance(p, kCentre, kButtonRadius + 1); }, Grey(32));
-  c.Fill([](Vec2 p) { return CircleDistance(p, kCentre, kButtonRadius); },
+  c.Fill([](Vec2 p) { return CircleDistance(p, kCentre, kButtonRadius); }, Grey(32));
+  c.Fill([](Vec2 p) { return CircleDistance(p, kCentre, kButtonRadius - 1); },
          [](Vec2 p, double depth) {
            const double slope = -((p.x - kCentre.x) + (p.y - kCentre.y)) / (kButtonRadius * 1.4142);
            if (depth < 3.5) return Grey(136 + 64 * slope);

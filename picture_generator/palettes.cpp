@@ -87,7 +87,7 @@ Palette DialPalette() {
   std::vector<Rgb> c{{0, 0, 0}, {0, 8, 16}, {8, 16, 8}};
   for (int i = 0; i < 6; ++i) c.push_back(Lerp({3, 9, 13}, {18, 22, 26}, i / 5.0));
   for (int i = 1; i <= 40; ++i) c.push_back(Lerp(face, cream, i / 41.0));
-  for (int i = 0; i < 50; ++i) c.push_back(Lerp({30, 30, 32}, {214, 214, 210}, i / 49.0));
+  for (int i = 0; i < 50; ++i) c.push_back(Lerp({30, 30, 30}, {214, 214, 214}, i / 49.0));
   c.push_back(cream);
   return SortedOwnPalette(c, kDialColours);
 }
