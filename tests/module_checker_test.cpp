@@ -133,6 +133,29 @@ TEST(CheckModuleTest, AcceptsEachModuleAsMappedFromItsFile) {
   }
 }
 
+TEST(MapPeFileTest, LaysEachModuleOutAsTheSystemLoaderDoes) {
+  for (const char* name : kModules) {
+    const MappedModule mapped = MappedModule::Load(name);
+    HMODULE module = LoadLibraryA(ModulePath(name).c_str());
+    ASSERT_NE(module, nullptr) << name << ": LoadLibrary error " << GetLastError();
+    const auto* loaded = reinterpret_cast<const uint8_t*>(module);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(module), mapped.base) << name << " was not loaded at its preferred base";
+    const auto info = mapped.Info();
+    EXPECT_EQ(info.size_of_image, mapped.bytes.size()) << name;
+    for (const auto& section : info.sections) {
+      const uint32_t extent = section.virtual_size;
+      ASSERT_LE(section.rva + extent, mapped.bytes.size()) << name << " " << section.name;
+      uint32_t first_difference = extent;
+      for (uint32_t i = 0; i < extent && first_difference == extent; ++i) {
+        if (mapped.bytes[section.rva + i] != loaded[section.rva + i]) first_difference = i;
+      }
+      EXPECT_EQ(first_difference, extent) << name << " " << section.name << " differs at RVA 0x" << std::hex
+                                           << section.rva + first_difference;
+    }
+    FreeLibrary(module);
+  }
+}
+
 TEST(CheckModuleTest, ProblemMessageNamesRecordFieldAndAddress) {
   MappedModule module = MappedModule::Load("vario10");
   module.SetWord(module.Linkage() + layout::kLinkageGaugeList, 0x00001234);
@@ -280,7 +303,10 @@ TEST(CheckModuleTest, RefusesEachCorruptedCopy) {
     ASSERT_FALSE(module.bytes.empty()) << c.module;
     c.corrupt(module);
     const auto problem = CheckModule(module.image());
-    ASSERT_TRUE(problem) << c.name << ": accepted";
+    if (!problem) {
+      ADD_FAILURE() << c.name << ": accepted";
+      continue;
+    }
     EXPECT_EQ(problem->record, c.record) << c.name << ": " << problem->Message();
     EXPECT_EQ(problem->field, c.field) << c.name << ": " << problem->Message();
   }
@@ -367,7 +393,10 @@ TEST(MouseRectsTest, RefusesEachCorruptedList) {
     MappedModule module = clean;
     module.SetWord(list + (c.entry - 1) * layout::kMouseRectSize + c.offset, c.value);
     const auto problem = CheckMouseRects(module.image(), list);
-    ASSERT_TRUE(problem) << c.name << ": accepted";
+    if (!problem) {
+      ADD_FAILURE() << c.name << ": accepted";
+      continue;
+    }
     EXPECT_EQ(problem->record, c.record) << c.name << ": " << problem->Message();
     EXPECT_EQ(problem->field, c.field) << c.name << ": " << problem->Message();
   }
