@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test under Wine, installing Wine
+# (32-bit), GoogleTest and the fuzzing compiler first where they are missing.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/packages.sh
+PACKAGE_SET=test ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+
+# A Wine prefix of the build's own, made once before the tests start; no
+# Mono or Gecko is needed.
+export WINEPREFIX="$PWD/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p build
+[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1
+wineserver -p
+trap 'wineserver -k || true' EXIT
+
+cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DGAUGES_BUILD_TESTS=ON
+cmake --build build
+ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
