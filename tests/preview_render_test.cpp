@@ -1,0 +1,334 @@
+// The preview's compositor drawing the real modules: every direction,
+// position and turn is measured from the pixels it drew.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "standin_host/draw/gauge_renderer.h"
+#include "tests/gauge_fixture.h"
+#include "tests/preview_pixels.h"
+
+namespace {
+
+using draw::Canvas;
+using draw::GaugeRenderer;
+using draw::RenderOptions;
+using preview_test::AngleBetween;
+using preview_test::DirectionOf;
+using preview_test::kClear;
+using preview_test::Measure;
+
+constexpr uint32_t kClimbToken = 65, kAltitudeToken = 74, kUnitToken = 335,
+                   kReferenceToken = 2, kBaroToken = 75, kAirspeedToken = 61;
+constexpr int kDesignWidths[] = {315, 630, 200};
+
+class PreviewTest : public gauge_test::GaugeTest {
+ protected:
+  void Open(const std::string& name, int width = 0) {
+    LoadGauge(name);
+    if (width) host_.SetScreenWidth(width);
+    host_.Install(0);
+    host_.Initialize();
+    renderer_.emplace(host_);
+  }
+  // One element drawn alone on nothing, after `rounds` callback rounds.
+  Canvas Alone(const ElementHeader* element, int rounds = 1) {
+    for (int i = 1; i < rounds; ++i) renderer_->Advance();
+    RenderOptions options;
+    options.panel = kClear;
+    options.draw_element = [element](const ElementHeader& e) { return &e == element; };
+    return renderer_->Render(options);
+  }
+  template <class T>
+  T* Element(uint32_t kind, int nth = 0) {
+    for (ElementHeader* e : host_.Elements())
+      if (e->kind == kind && nth-- == 0) return reinterpret_cast<T*>(e);
+    ADD_FAILURE() << "no element of kind " << kind;
+    return nullptr;
+  }
+  // On-screen pivot of a needle.
+  draw::Point Pivot(const ElementHeader* needle) {
+    const double k = renderer_->scale();
+    return {(needle->position_x + 0.5) * k, (needle->position_y + 0.5) * k};
+  }
+
+  std::optional<GaugeRenderer> renderer_;
+};
+
+// Each needle, set to the value of every calibration entry, points at that
+// entry's point as seen from its pivot, at the design width and others.
+TEST_F(PreviewTest, NeedlesPointAtEveryCalibrationEntry) {
+  struct Case {
+    const char* module;
+    uint32_t token;  // the variable whose value the callback hands back
+    int rounds;      // callback calls until the value shows in full
+  } cases[] = {
+      {"vario10", kClimbToken, 54},   // averaged over 54 readings
+      {"airspeed160", kAirspeedToken, 1},
+  };
+  for (const Case& c : cases) {
+    Open(c.module);
+    auto* needle = Element<NeedleElement>(layout::kKindNeedle);
+    ASSERT_TRUE(needle);
+    ASSERT_GT(needle->calibration_count, 0u);
+    for (int width : kDesignWidths) {
+      host_.SetScreenWidth(width);
+      for (uint32_t i = 0; i < needle->calibration_count; ++i) {
+        const CalibrationPoint& entry = needle->calibration[i];
+        host_.SetVariable(c.token, entry.value);
+        const Canvas picture = Alone(&needle->header, c.rounds);
+        const auto shape = Measure(picture, Pivot(&needle->header));
+        const double expected = DirectionOf(needle->header.position_x, needle->header.position_y,
+                                            entry.x, entry.y);
+        ASSERT_GT(shape.weight, 100) << c.module << " drew no needle at width " << width;
+        // The needle's axis runs through its pivot.
+        const draw::Point pivot = Pivot(&needle->header);
+        const double t = shape.direction * preview_test::kPi / 180.0;
+        const double miss = std::fabs((pivot.x - shape.centre.x) * std::sin(t) -
+                                      (pivot.y - shape.centre.y) * std::cos(t));
+        EXPECT_LT(miss, 2.0 * renderer_->scale())
+            << c.module << " width " << width << " entry " << i + 1 << ": axis passes " << miss
+            << " px from the pivot";
+        EXPECT_NEAR(AngleBetween(shape.direction, expected), 0.0, 1.0)
+            << c.module << " width " << width << " entry " << i + 1 << " value " << entry.value
+            << ": needle drawn at " << shape.direction << " deg, entry point at " << expected;
+      }
+    }
+    host_.Destroy();
+  }
+}
+
+// Between two entries the needle turns clockwise from the one to the next,
+// also across 3 o'clock; below the first entry it stays on it.
+TEST_F(PreviewTest, NeedleTurnsClockwiseBetweenEntriesAndStopsAtTheEnds) {
+  Open("airspeed160");
+  auto* needle = Element<NeedleElement>(layout::kKindNeedle);
+  ASSERT_TRUE(needle);
+  const CalibrationPoint* t = needle->calibration;
+  auto direction = [&](int i) {
+    return DirectionOf(needle->header.position_x, needle->header.position_y, t[i].x, t[i].y);
+  };
+  auto clockwise = [](double from, double to) { return std::fmod(to - from + 720.0, 360.0); };
+  struct Case {
+    int from;         // entry index the value starts from
+    double fraction;  // of the way to the next entry
+  } cases[] = {
+      {0, 0.5},   // 0 to 30 km/h: bottom towards lower left, not the long way round
+      {6, 0.5},   // 120 to 140 km/h: through 3 o'clock
+      {7, 0.25},  // 140 to 160 km/h: back towards the bottom
+      {3, 0.9},
+  };
+  for (const Case& c : cases) {
+    const double value = t[c.from].value + c.fraction * (t[c.from + 1].value - t[c.from].value);
+    host_.SetVariable(kAirspeedToken, value);
+    const auto shape = Measure(Alone(&needle->header), Pivot(&needle->header));
+    const double expected =
+        direction(c.from) + c.fraction * clockwise(direction(c.from), direction(c.from + 1));
+    EXPECT_NEAR(AngleBetween(shape.direction, expected), 0.0, 1.0)
+        << "value " << value << ": needle at " << shape.direction << " deg, expected " << expected;
+  }
+  // The module hands a negative speed on unchanged; the needle rests at 0.
+  host_.SetVariable(kAirspeedToken, -5.0);
+  const auto below = Measure(Alone(&needle->header), Pivot(&needle->header));
+  EXPECT_NEAR(AngleBetween(below.direction, direction(0)), 0.0, 1.0)
+      << "-5 kt: needle at " << below.direction;
+}
+
+// The altimeter's hands read metres on the dial's digits (0 at the top,
+// 36 degrees a digit, clockwise), in either unit system and with the zero
+// reference switched on and off by clicks on the R button.
+TEST_F(PreviewTest, AltimeterHandsPointAtTheDigitsOfTheHeight) {
+  struct Case {
+    const char* what;
+    int width;
+    double unit_system;  // 2.0 metres, else feet
+    double altitude;     // in that unit
+    double reference;    // metres, sampled at the presses
+    int presses;         // clicks on the R button
+    double short_digit;  // km hand: kilometres
+    double long_digit;   // 100 m hand: hundreds of metres, within the kilometre
+  } cases[] = {
+      {"zero", 315, 2.0, 0, 0, 0, 0.0, 0.0},
+      {"1250 m", 315, 2.0, 1250, 0, 0, 1.25, 2.5},
+      {"3700 m", 315, 2.0, 3700, 0, 0, 3.7, 7.0},
+      {"850 m at 630 px", 630, 2.0, 850, 0, 0, 0.85, 8.5},
+      {"500 m in feet", 315, 0.0, 500 / 0.3048, 0, 0, 0.5, 5.0},
+      {"1250 m, zero at 1000 m", 315, 2.0, 1250, 1000, 1, 0.25, 2.5},
+      {"1250 m, zero at 1000 m, at 200 px", 200, 2.0, 1250, 1000, 1, 0.25, 2.5},
+      {"zero reference off again", 315, 2.0, 1250, 1000, 2, 1.25, 2.5},
+  };
+  for (const Case& c : cases) {
+    Open("altimeterkm", c.width);
+    host_.SetVariable(kUnitToken, c.unit_system);
+    host_.SetVariable(kAltitudeToken, c.altitude);
+    host_.SetVariable(kReferenceToken, c.reference * 256);
+    const double k = c.width / 315.0;
+    for (int i = 0; i < c.presses; ++i)
+      ASSERT_TRUE(host_.Click(int(155 * k), int(159 * k), 0x20000000)) << c.what << ": no R button";
+    const double digits[] = {c.short_digit, c.long_digit};
+    for (int hand = 0; hand < 2; ++hand) {
+      auto* needle = Element<NeedleElement>(layout::kKindNeedle, hand);
+      const auto shape = Measure(Alone(&needle->header), Pivot(&needle->header));
+      const double expected = -90.0 + 36.0 * digits[hand];
+      EXPECT_NEAR(AngleBetween(shape.direction, expected), 0.0, 1.0)
+          << c.what << ": " << (hand ? "100 m" : "km") << " hand at " << shape.direction
+          << " deg, digit " << digits[hand] << " is at " << expected;
+    }
+    host_.Destroy();
+  }
+}
+
+// Luminance of the drawn disk around its centre: `steps` angles a turn,
+// several radii each.
+std::vector<double> Polar(const Canvas& picture, draw::Point centre, int steps) {
+  std::vector<double> samples;
+  for (int i = 0; i < steps; ++i) {
+    const double t = i * 2 * preview_test::kPi / steps;
+    for (double r = 60; r <= 126; r += 3) {
+      const draw::Colour c = picture.Sample(centre.x + r * std::cos(t), centre.y + r * std::sin(t));
+      samples.push_back(c.r + c.g + c.b);
+    }
+  }
+  return samples;
+}
+
+// The scale disk, drawn whole, turns clockwise by the degrees its rotation
+// callback returns: the turn that best matches the unturned disk is that.
+TEST_F(PreviewTest, ScaleDiskTurnsByItsCallbackValue) {
+  Open("altimeterkm");
+  auto* disk = Element<SpriteElement>(layout::kKindSprite);
+  ASSERT_TRUE(disk);
+  auto drawn = [&](double baro) {
+    host_.SetVariable(kBaroToken, baro);
+    RenderOptions options;
+    options.panel = kClear;
+    options.sprite_windows = false;
+    options.draw_element = [disk](const ElementHeader& e) { return &e == &disk->header; };
+    return renderer_->Render(options);
+  };
+  constexpr int kSteps = 1440;  // a quarter degree each
+  const draw::Point centre{disk->header.position_x + 128.0, disk->header.position_y + 128.0};
+  const std::vector<double> unturned = Polar(drawn(0.0), centre, kSteps);
+  const size_t per_angle = unturned.size() / kSteps;
+  for (double baro : {10.0, 100.0, 1013.25, -5.0}) {
+    const std::vector<double> turned = Polar(drawn(baro), centre, kSteps);
+    host_.SetVariable(kBaroToken, baro);
+    const double callback = host_.CallValue(disk->rotation.callback, &disk->rotation.source);
+    int best = 0;
+    double best_score = -1;
+    for (int shift = 0; shift < kSteps; ++shift) {
+      double score = 0;
+      for (int i = 0; i < kSteps; ++i)
+        for (size_t r = 0; r < per_angle; ++r)
+          score += turned[((i + shift) % kSteps) * per_angle + r] * unturned[i * per_angle + r];
+      if (score > best_score) best_score = score, best = shift;
+    }
+    const double measured = best * 360.0 / kSteps;
+    EXPECT_NEAR(AngleBetween(measured, callback), 0.0, 0.5)
+        << "baro " << baro << ": disk turned " << measured << " deg, callback gave " << callback;
+  }
+}
+
+// Through its window bitmap the disk shows only in the window: another
+// setting changes pixels there and nowhere else.
+TEST_F(PreviewTest, ScaleDiskShowsOnlyThroughItsWindow) {
+  Open("altimeterkm");
+  host_.SetVariable(kBaroToken, 1013.25);
+  const Canvas standard = renderer_->Render({});
+  host_.SetVariable(kBaroToken, 990.0);
+  const Canvas lower = renderer_->Render({});
+  // The window: x 181 to 236, y 112 to 144 of the disk placed at (30, 30).
+  int inside = 0, outside = 0;
+  for (int y = 0; y < standard.height(); ++y)
+    for (int x = 0; x < standard.width(); ++x) {
+      const draw::Colour a = standard.At(x, y), b = lower.At(x, y);
+      if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) < 1e-6) continue;
+      const bool in_window = x >= 30 + 180 && x <= 30 + 237 && y >= 30 + 111 && y <= 30 + 145;
+      ++(in_window ? inside : outside);
+    }
+  EXPECT_GT(inside, 50) << "the window shows no change of setting";
+  EXPECT_EQ(outside, 0) << outside << " pixels outside the window changed with the setting";
+}
+
+// A click anywhere across the lever puts the knob's centre at (200 - L, L)
+// design pixels, L the clamped distance from the right edge, at any width.
+TEST_F(PreviewTest, LeverKnobCentreFollowsClicksAcrossTheGauge) {
+  struct Case {
+    int width;
+    int x;  // on-screen click
+    int l;  // lever coordinate the click gives
+  } cases[] = {
+      {200, 0, 130}, {200, 50, 130}, {200, 70, 130}, {200, 71, 129}, {200, 100, 100},
+      {200, 129, 71}, {200, 130, 70}, {200, 199, 70}, {100, 35, 130}, {100, 50, 100},
+      {100, 65, 70},  {150, 76, 98},  {400, 250, 75}, {400, 60, 130},
+  };
+  for (const Case& c : cases) {
+    Open("airbrakelever", c.width);
+    auto* knob = Element<SliderElement>(layout::kKindSlider);
+    ASSERT_TRUE(knob);
+    ASSERT_TRUE(host_.Click(c.x, c.width / 2, 0x20000000)) << "no hotspot at x " << c.x;
+    const auto shape = Measure(Alone(&knob->header), {0, 0});
+    const double k = c.width / 200.0;
+    EXPECT_NEAR(shape.centre.x, (200 - c.l) * k, 0.5 * k) << "width " << c.width << " click " << c.x;
+    EXPECT_NEAR(shape.centre.y, c.l * k, 0.5 * k) << "width " << c.width << " click " << c.x;
+    host_.Destroy();
+  }
+}
+
+// Where a module draws nothing, the picture is what lies beneath it,
+// pixel for pixel: the printed scale or the panel colour.
+TEST_F(PreviewTest, TransparentPixelsShowWhatIsBeneath) {
+  for (const char* module : {"vario10", "altimeterkm", "airbrakelever", "airspeed160"}) {
+    for (int width : {315, 500}) {
+      Open(module, width);
+      RenderOptions with_scale;
+      with_scale.printed_scale = true;
+      RenderOptions beneath = with_scale;
+      beneath.draw_element = [](const ElementHeader&) { return false; };
+      RenderOptions module_alone;
+      module_alone.panel = kClear;
+      const Canvas full = renderer_->Render(with_scale);
+      const Canvas under = renderer_->Render(beneath);
+      const Canvas own = renderer_->Render(module_alone);
+      int clear = 0, mismatched = 0;
+      for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x) {
+          if (own.At(x, y).a != 0) continue;
+          ++clear;
+          const draw::Colour a = full.At(x, y), b = under.At(x, y);
+          if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) ++mismatched;
+        }
+      EXPECT_GT(clear, full.width() * full.height() / 10) << module << ": hardly anything is clear";
+      EXPECT_EQ(mismatched, 0) << module << " at " << width << ": " << mismatched << " of " << clear
+                               << " clear pixels differ from what lies beneath";
+      host_.Destroy();
+    }
+  }
+}
+
+// The printed scale has a bright mark on every calibration entry's point.
+TEST_F(PreviewTest, PrintedScaleMarksEveryEntry) {
+  for (const char* module : {"vario10", "airspeed160"}) {
+    for (int width : {315, 630}) {
+      Open(module, width);
+      auto* needle = Element<NeedleElement>(layout::kKindNeedle);
+      RenderOptions beneath;
+      beneath.printed_scale = true;
+      beneath.draw_element = [](const ElementHeader&) { return false; };
+      const Canvas scale = renderer_->Render(beneath);
+      const double k = renderer_->scale();
+      for (uint32_t i = 0; i < needle->calibration_count; ++i) {
+        const CalibrationPoint& e = needle->calibration[i];
+        const draw::Colour c = scale.Sample((e.x + 0.5) * k, (e.y + 0.5) * k);
+        EXPECT_GT(c.r + c.g + c.b, 2.0) << module << " width " << width << ": no mark at entry "
+                                        << i + 1 << " (" << e.x << ", " << e.y << "), brightness "
+                                        << c.r + c.g + c.b;
+      }
+      host_.Destroy();
+    }
+  }
+}
+
+}  // namespace
