@@ -124,9 +124,7 @@ draw::ScaleStyle StyleFor(const std::string& module) {
 
 std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options) {
   auto usage = [](const std::string& message) {
-    return Failure{message + " (see the manual at the top of preview/main.cpp, or run without "
-                             "arguments)",
-                   2};
+    return Failure{message + " (run gauge_preview without arguments for its usage)", 2};
   };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -1,0 +1,213 @@
+// The gauge_preview program as built, run on the real modules: what it
+// writes, and the one message and failing status it gives for bad input.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+
+#include "tests/gauge_fixture.h"
+
+namespace {
+
+// A Unix path as Wine's DOS path; other paths as they are.
+std::string DosPath(const std::string& path) {
+  if (path.empty() || path[0] != '/') return path;
+  using ToDos = WCHAR*(CDECL*)(LPCSTR);
+  auto to_dos = reinterpret_cast<ToDos>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+  if (!to_dos) return path;
+  WCHAR* wide = to_dos(path.c_str());
+  char narrow[MAX_PATH * 4];
+  WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
+  HeapFree(GetProcessHeap(), 0, wide);
+  return narrow;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+struct Outcome {
+  DWORD status = 0;
+  std::string out, err;
+};
+
+class PreviewProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    folder_ = std::string(temp) + "preview_cli_" + std::to_string(GetCurrentProcessId()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    CreateDirectoryA(folder_.c_str(), nullptr);
+  }
+  void TearDown() override {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder_ + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do DeleteFileA((folder_ + "\\" + found.cFileName).c_str());
+      while (FindNextFileA(search, &found));
+      FindClose(search);
+    }
+    RemoveDirectoryA(folder_.c_str());
+  }
+  std::string File(const std::string& name) { return folder_ + "\\" + name; }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(File(name), std::ios::binary) << text;
+    return File(name);
+  }
+  static std::string Module(const char* name) { return gauge_test::ModulePath(name); }
+
+  Outcome Preview(const std::vector<std::string>& args) {
+    std::string command = "\"" + DosPath(GAUGE_PREVIEW_EXE) + "\"";
+    for (const std::string& arg : args) command += " \"" + arg + "\"";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const std::string out_path = File("stdout.txt"), err_path = File("stderr.txt");
+    HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                             CREATE_ALWAYS, 0, nullptr);
+    HANDLE err = CreateFileA(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                             CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    Outcome run;
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+      ADD_FAILURE() << "cannot start " << command << " (error " << GetLastError() << ")";
+    } else {
+      WaitForSingleObject(process.hProcess, INFINITE);
+      GetExitCodeProcess(process.hProcess, &run.status);
+      CloseHandle(process.hProcess);
+      CloseHandle(process.hThread);
+    }
+    CloseHandle(out);
+    CloseHandle(err);
+    run.out = ReadAll(out_path);
+    run.err = ReadAll(err_path);
+    return run;
+  }
+
+  std::string folder_;
+};
+
+struct Png {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+};
+
+Png ReadPng(const std::string& path) {
+  Png png;
+  int channels = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return png;
+  unsigned char* data = stbi_load_from_file(file, &png.width, &png.height, &channels, 4);
+  std::fclose(file);
+  if (data) png.rgba.assign(data, data + size_t(png.width) * png.height * 4);
+  stbi_image_free(data);
+  return png;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Each kind of bad input ends the program with status 1 and exactly one
+// line on stderr that names what was wrong; no picture is written.
+TEST_F(PreviewProgramTest, BadInputGivesOneMessageAndFails) {
+  const std::string picture = File("out.png");
+  const std::string text_file = Write("notes.gau", "not a library\n");
+  const std::string bad_number = Write("bad_number.csv", "time,climb\n0,1\n5,abc\n");
+  const std::string short_row = Write("short_row.csv", "time,climb,airspeed\n0,1,50\n5,2\n");
+  const std::string unknown_column = Write("unknown_column.csv", "time,wind\n0,3\n");
+  const std::string no_time = Write("no_time.csv", "climb\n1\n");
+  const std::string vario = Module("vario10");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* message;  // part of the one line expected on stderr
+  } cases[] = {
+      {"missing module", {File("none.gau"), "-o", picture}, "none.gau: no such file"},
+      {"text file as module", {text_file, "-o", picture}, "not a gauge module"},
+      {"program as module", {DosPath(GAUGE_PREVIEW_EXE), "-o", picture}, "not a gauge module"},
+      {"unknown variable", {vario, "--set", "wind=3", "-o", picture}, "unknown variable 'wind'"},
+      {"not a number", {vario, "--set", "climb=fast", "-o", picture}, "'fast' is not a number"},
+      {"trace: bad value", {vario, "--trace", bad_number, "-o", picture},
+       "bad_number.csv:3: 'abc' is not a number for climb"},
+      {"trace: short row", {vario, "--trace", short_row, "-o", picture},
+       "short_row.csv:3: expected 3 fields, got 2"},
+      {"trace: unknown column", {vario, "--trace", unknown_column, "-o", picture},
+       "unknown variable 'wind'"},
+      {"trace: no time column", {vario, "--trace", no_time, "-o", picture},
+       "first column must be 'time'"},
+      {"missing trace", {vario, "--trace", File("none.csv"), "-o", picture}, "none.csv: no such file"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Preview(c.args);
+    EXPECT_EQ(run.status, 1u) << c.what << ": status " << run.status << ", stderr: " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos)
+        << c.what << ": expected \"" << c.message << "\" on stderr, got: " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1)
+        << c.what << ": expected one line on stderr, got: " << run.err;
+    EXPECT_FALSE(Exists(picture)) << c.what << ": a picture was written anyway";
+  }
+}
+
+// A picture at the width asked for; clicks reach the real handler and move
+// the knob, a click off every hotspot is reported.
+TEST_F(PreviewProgramTest, WritesThePictureAtTheWidthAskedWithClicksApplied) {
+  const std::string lever = Module("airbrakelever");
+  const Outcome in = Preview({lever, "--width", "400", "--click", "398,10", "-o", File("in.png")});
+  const Outcome out = Preview({lever, "--width", "400", "--click", "2,10", "-o", File("out.png")});
+  ASSERT_EQ(in.status, 0u) << in.err;
+  ASSERT_EQ(out.status, 0u) << out.err;
+  const Png a = ReadPng(File("in.png")), b = ReadPng(File("out.png"));
+  EXPECT_EQ(a.width, 400);
+  EXPECT_EQ(a.height, 400);
+  ASSERT_EQ(a.rgba.size(), b.rgba.size());
+  EXPECT_NE(a.rgba, b.rgba) << "the knob did not move between the two ends";
+  const Outcome missed = Preview({lever, "--click", "500,10", "-o", File("missed.png")});
+  EXPECT_EQ(missed.status, 0u) << missed.err;
+  EXPECT_NE(missed.out.find("no hotspot"), std::string::npos) << missed.out;
+}
+
+// A trace gives one picture per row and a contact sheet; with one
+// callback call a frame the variometer's needle creeps towards a steady
+// climb, frame after frame.
+TEST_F(PreviewProgramTest, TraceWritesAFramePerRowAndASheet) {
+  const std::string trace = Write("climb.csv", "time,climb\n0,5\n1,5\n2,5\n3,5\n");
+  const Outcome run = Preview({Module("vario10"), "--trace", trace, "-o", File("climb")});
+  ASSERT_EQ(run.status, 0u) << run.err;
+  std::vector<Png> frames;
+  for (int i = 1; i <= 4; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "climb_%04d.png", i);
+    frames.push_back(ReadPng(File(name)));
+    EXPECT_EQ(frames.back().width, 315) << name << ": " << run.out;
+  }
+  for (int i = 1; i < 4; ++i)
+    EXPECT_NE(frames[i].rgba, frames[i - 1].rgba) << "frame " << i + 1 << " equals frame " << i;
+  const Png sheet = ReadPng(File("climb_sheet.png"));
+  EXPECT_GT(sheet.width, 4 * 160) << run.out;
+  const Outcome panel = Preview({"--panel", GAUGE_MODULE_DIR, "-o", File("panel.png")});
+  ASSERT_EQ(panel.status, 0u) << panel.err;
+  EXPECT_GT(ReadPng(File("panel.png")).width, 3 * 315 + 200) << panel.out;
+}
+
+}  // namespace
