@@ -75,45 +75,80 @@ void Canvas::Blend(int x, int y, Colour s) {
 Colour Canvas::Sample(double x, double y) const {
   // Pixel centres sit at half-integers.
   const double u = x - 0.5, v = y - 0.5;
-  const double fu = std::floor(u), fv = std::floor(v);
-  const int x0 = int(fu), y0 = int(fv);
-  if (x0 < -1 || y0 < -1 || x0 >= width_ || y0 >= height_) return {};
-  const float wx = float(u - fu), wy = float(v - fv);
+  if (!(u > -1.0 && v > -1.0 && u < width_ && v < height_)) return {};
+  // Truncation is the floor here, u and v being above -1.
+  const int x0 = int(u + 1.0) - 1, y0 = int(v + 1.0) - 1;
+  const float wx = float(u - x0), wy = float(v - y0);
+  const float w00 = (1 - wx) * (1 - wy), w10 = wx * (1 - wy), w01 = (1 - wx) * wy, w11 = wx * wy;
+  if (x0 >= 0 && y0 >= 0 && x0 + 1 < width_ && y0 + 1 < height_) {
+    const Colour* p = &pixels_[size_t(y0) * width_ + x0];
+    const Colour &a = p[0], &b = p[1], &c = p[width_], &d = p[width_ + 1];
+    return {a.r * w00 + b.r * w10 + c.r * w01 + d.r * w11,
+            a.g * w00 + b.g * w10 + c.g * w01 + d.g * w11,
+            a.b * w00 + b.b * w10 + c.b * w01 + d.b * w11,
+            a.a * w00 + b.a * w10 + c.a * w01 + d.a * w11};
+  }
+  // At the edge: what lies outside is transparent.
   Colour out;
   auto add = [&](int px, int py, float w) {
-    if (w <= 0 || px < 0 || py < 0 || px >= width_ || py >= height_) return;
+    if (px < 0 || py < 0 || px >= width_ || py >= height_) return;
     const Colour& c = At(px, py);
     out.r += c.r * w;
     out.g += c.g * w;
     out.b += c.b * w;
     out.a += c.a * w;
   };
-  add(x0, y0, (1 - wx) * (1 - wy));
-  add(x0 + 1, y0, wx * (1 - wy));
-  add(x0, y0 + 1, (1 - wx) * wy);
-  add(x0 + 1, y0 + 1, wx * wy);
+  add(x0, y0, w00);
+  add(x0 + 1, y0, w10);
+  add(x0, y0 + 1, w01);
+  add(x0 + 1, y0 + 1, w11);
   return out;
 }
 
-void Canvas::DrawImage(const Canvas& image, const Affine& place) {
-  DrawImageThrough(image, place, Canvas(), Affine());
+void Canvas::DrawImage(const Canvas& image, const Affine& place, const Box* content) {
+  DrawImageThrough(image, place, Canvas(), Affine(), content);
+}
+
+Box Canvas::ContentBox() const {
+  Box box{width_, height_, 0, 0};
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x)
+      if (At(x, y).a > 0) {
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x + 1);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y + 1);
+      }
+  return box.empty() ? Box{} : box;
 }
 
 void Canvas::DrawImageThrough(const Canvas& image, const Affine& place, const Canvas& window,
-                              const Affine& window_place) {
+                              const Affine& window_place, const Box* content) {
+  const Box source = content ? *content : Box{0, 0, image.width(), image.height()};
+  if (source.empty()) return;
   const Affine inverse = place.Inverse();
   const bool windowed = window.width() > 0;
   const Affine window_inverse = windowed ? window_place.Inverse() : Affine();
-  // The area the image can reach.
+  // The area the image's content can reach, one pixel wider for the filter.
   double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
-  for (Point corner : {Point{0, 0}, Point{double(image.width()), 0},
-                       Point{0, double(image.height())},
-                       Point{double(image.width()), double(image.height())}}) {
+  for (Point corner : {Point{source.left - 1.0, source.top - 1.0},
+                       Point{source.right + 1.0, source.top - 1.0},
+                       Point{source.left - 1.0, source.bottom + 1.0},
+                       Point{source.right + 1.0, source.bottom + 1.0}}) {
     const Point p = place.Apply(corner);
     left = std::min(left, p.x);
     right = std::max(right, p.x);
     top = std::min(top, p.y);
     bottom = std::max(bottom, p.y);
+  }
+  if (windowed) {
+    // Nothing shows outside the window.
+    const Point a = window_place.Apply({0, 0});
+    const Point b = window_place.Apply({double(window.width()), double(window.height())});
+    left = std::max(left, std::min(a.x, b.x));
+    right = std::min(right, std::max(a.x, b.x));
+    top = std::max(top, std::min(a.y, b.y));
+    bottom = std::min(bottom, std::max(a.y, b.y));
   }
   const int x0 = std::max(0, int(std::floor(left))), x1 = std::min(width_, int(std::ceil(right)));
   const int y0 = std::max(0, int(std::floor(top))), y1 = std::min(height_, int(std::ceil(bottom)));
@@ -145,17 +180,18 @@ void Canvas::DrawImageThrough(const Canvas& image, const Affine& place, const Ca
   }
 }
 
-void Canvas::DrawScaled(const Canvas& image, double k) {
+void Canvas::DrawScaled(const Canvas& image, double k, const Box* content) {
   if (k == 1.0) {
-    DrawAt(image, 0, 0);
+    DrawAt(image, 0, 0, content);
     return;
   }
-  DrawImage(image, Affine::Scale(k));
+  DrawImage(image, Affine::Scale(k), content);
 }
 
-void Canvas::DrawAt(const Canvas& other, int x, int y) {
-  for (int j = 0; j < other.height(); ++j)
-    for (int i = 0; i < other.width(); ++i) Blend(x + i, y + j, other.At(i, j));
+void Canvas::DrawAt(const Canvas& other, int x, int y, const Box* content) {
+  const Box box = content ? *content : Box{0, 0, other.width(), other.height()};
+  for (int j = box.top; j < box.bottom; ++j)
+    for (int i = box.left; i < box.right; ++i) Blend(x + i, y + j, other.At(i, j));
 }
 
 void Canvas::FillDisc(Point centre, double radius, Colour colour) {

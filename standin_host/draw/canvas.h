@@ -32,6 +32,12 @@ struct Point {
   double x = 0, y = 0;
 };
 
+// A rectangle of whole pixels, [left, right) x [top, bottom).
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool empty() const { return right <= left || bottom <= top; }
+};
+
 // x' = a x + b y + c, y' = d x + e y + f.
 struct Affine {
   double a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;
@@ -69,13 +75,17 @@ class Canvas {
   // bilinear filtered, with several samples per pixel where the image is
   // shrunk. `window`, when given, is a coverage image in the source's own
   // frame (placed by `window_place`) that the drawn pixels are multiplied by.
-  void DrawImage(const Canvas& image, const Affine& place);
+  // `content`, when given, is the part of the image outside which it is
+  // transparent (see ContentBox): only what it can reach is visited.
+  void DrawImage(const Canvas& image, const Affine& place, const Box* content = nullptr);
   void DrawImageThrough(const Canvas& image, const Affine& place, const Canvas& window,
-                        const Affine& window_place);
+                        const Affine& window_place, const Box* content = nullptr);
   // Copies `image` scaled by `k` (k == 1: an exact copy) to (0, 0).
-  void DrawScaled(const Canvas& image, double k);
+  void DrawScaled(const Canvas& image, double k, const Box* content = nullptr);
+  // The smallest box holding every pixel that is not fully transparent.
+  Box ContentBox() const;
   // `other` placed with its top-left corner at (x, y), unscaled.
-  void DrawAt(const Canvas& other, int x, int y);
+  void DrawAt(const Canvas& other, int x, int y, const Box* content = nullptr);
 
   void FillDisc(Point centre, double radius, Colour colour);
   void FillRing(Point centre, double inner, double outer, Colour colour);

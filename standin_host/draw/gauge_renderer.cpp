@@ -60,21 +60,25 @@ GaugeRenderer::GaugeRenderer(standin::Host& host) : host_(host) {
   for (ElementHeader* element : host.Elements()) {
     Sprite& entry = bitmaps_[element->bitmap_id];
     entry.image = PictureOfBitmap(host.module(), element->bitmap_id);
+    entry.content = entry.image.ContentBox();
     if (element->kind != layout::kKindSprite) continue;
     Canvas window = PictureOfBitmap(host.module(), element->bitmap_id + kWindowIdStep);
     if (window.width() != entry.image.width() || window.height() != entry.image.height()) continue;
     // (1,1,1), the near-black that is not transparent, marks the interior.
+    // Both are kept cut to the window's box, which lies at window_corner.
     const Colour interior = Colour::Rgb(1, 1, 1);
-    entry.window = Canvas(window.width(), window.height());
-    entry.rim = Canvas(window.width(), window.height());
-    for (int y = 0; y < window.height(); ++y) {
-      for (int x = 0; x < window.width(); ++x) {
+    const Box box = window.ContentBox();
+    entry.window_corner = {double(box.left), double(box.top)};
+    entry.window = Canvas(box.right - box.left, box.bottom - box.top);
+    entry.rim = Canvas(entry.window.width(), entry.window.height());
+    for (int y = box.top; y < box.bottom; ++y) {
+      for (int x = box.left; x < box.right; ++x) {
         const Colour& c = window.At(x, y);
         if (c.a == 0) continue;
         if (c.r == interior.r && c.g == interior.g && c.b == interior.b)
-          entry.window.At(x, y) = {0, 0, 0, 1};
+          entry.window.At(x - box.left, y - box.top) = {0, 0, 0, 1};
         else
-          entry.rim.At(x, y) = c;
+          entry.rim.At(x - box.left, y - box.top) = c;
       }
     }
   }
@@ -109,8 +113,18 @@ Canvas GaugeRenderer::Render(const RenderOptions& options) {
   Canvas canvas(width(), height(), options.panel);
   const double k = scale();
   if (options.printed_scale) {
-    if (const NeedleElement* needle = CalibratedNeedle())
-      DrawPrintedScale(canvas, k, *needle, options.scale);
+    // The printed scale stays as it is from frame to frame: drawn once a size.
+    const NeedleElement* needle = CalibratedNeedle();
+    if (needle && (scale_.width() != canvas.width() || scale_.height() != canvas.height() ||
+                   scale_style_.divisor != options.scale.divisor ||
+                   scale_style_.round_to != options.scale.round_to ||
+                   scale_style_.minor_step != options.scale.minor_step ||
+                   scale_style_.unit != options.scale.unit)) {
+      scale_ = Canvas(canvas.width(), canvas.height());
+      scale_style_ = options.scale;
+      DrawPrintedScale(scale_, k, *needle, options.scale);
+    }
+    if (needle) canvas.DrawAt(scale_, 0, 0);
   }
   for (ElementHeader* element : host_.Elements()) {
     const bool draw = !options.draw_element || options.draw_element(*element);
@@ -137,9 +151,10 @@ void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, bool dra
     case layout::kKindStaticImage:
       if (draw && bitmap) {
         if (position.x == 0 && position.y == 0)
-          canvas.DrawScaled(bitmap->image, scale());
+          canvas.DrawScaled(bitmap->image, scale(), &bitmap->content);
         else
-          canvas.DrawImage(bitmap->image, Affine::Translation(position.x, position.y).Then(screen));
+          canvas.DrawImage(bitmap->image, Affine::Translation(position.x, position.y).Then(screen),
+                           &bitmap->content);
       }
       break;
     case layout::kKindNeedle: {
@@ -151,7 +166,8 @@ void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, bool dra
       if (draw && bitmap)
         canvas.DrawImage(bitmap->image,
                          Affine::Pivot(Centre(element->offset_x, element->offset_y), angle, pivot)
-                             .Then(screen));
+                             .Then(screen),
+                         &bitmap->content);
       break;
     }
     case layout::kKindSlider: {
@@ -160,7 +176,8 @@ void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, bool dra
       const double dy = value(slider->y.callback, &slider->y.source) * slider->y.scale;
       if (draw && bitmap)
         canvas.DrawImage(bitmap->image,
-                         Affine::Translation(position.x + dx, position.y + dy).Then(screen));
+                         Affine::Translation(position.x + dx, position.y + dy).Then(screen),
+                         &bitmap->content);
       break;
     }
     case layout::kKindSprite: {
@@ -173,15 +190,18 @@ void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, bool dra
                               : 0.0;
       if (!draw || !bitmap) break;
       const Point half{bitmap->image.width() / 2.0, bitmap->image.height() / 2.0};
-      const Affine unturned = Affine::Translation(position.x, position.y).Then(screen);
+      const Affine window_place = Affine::Translation(position.x + bitmap->window_corner.x,
+                                                      position.y + bitmap->window_corner.y)
+                                      .Then(screen);
       const Affine turned =
           Affine::Pivot(half, turn, {position.x + dx + half.x, position.y + dy + half.y})
               .Then(screen);
       if (options.sprite_windows && bitmap->window.width() > 0) {
-        canvas.DrawImageThrough(bitmap->image, turned, bitmap->window, unturned);
-        canvas.DrawImage(bitmap->rim, unturned);
+        canvas.DrawImageThrough(bitmap->image, turned, bitmap->window, window_place,
+                                &bitmap->content);
+        canvas.DrawImage(bitmap->rim, window_place);
       } else {
-        canvas.DrawImage(bitmap->image, turned);
+        canvas.DrawImage(bitmap->image, turned, &bitmap->content);
       }
       break;
     }

@@ -92,8 +92,10 @@ class GaugeRenderer {
  private:
   struct Sprite {
     Canvas image;
+    Box content;    // where the image is not transparent
     Canvas window;  // coverage of the window's interior; empty for none
     Canvas rim;
+    Point window_corner;  // where both lie in the sprite's own pixels
   };
   const Sprite* Find(uint32_t bitmap_id) const;
   void DrawElement(Canvas& canvas, ElementHeader* element, bool draw, const RenderOptions& options);
@@ -102,6 +104,8 @@ class GaugeRenderer {
   int background_width_ = 0;
   int background_height_ = 0;
   std::map<uint32_t, Sprite> bitmaps_;
+  Canvas scale_;  // the printed scale last drawn, on nothing
+  ScaleStyle scale_style_;
 };
 
 // A module bitmap as a picture, colour (0,0,0) transparent.
