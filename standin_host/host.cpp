@@ -1,9 +1,26 @@
 #include "standin_host/host.h"
 
+#include "module_checker/module_checker.h"
 #include "standin_host/bitmap_resource.h"
 #include "standin_host/services_table.h"
 
 namespace standin {
+namespace {
+
+// SizeOfImage of a module as the loader mapped it; the loader has already
+// accepted these headers.
+uint32_t LoadedImageSize(HMODULE module) {
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+      reinterpret_cast<const char*>(module) + dos->e_lfanew);
+  return nt->OptionalHeader.SizeOfImage;
+}
+
+module_check::Image ImageOf(HMODULE module, uint32_t size) {
+  return {reinterpret_cast<const uint8_t*>(module), size, uint32_t(uintptr_t(module))};
+}
+
+}  // namespace
 
 Host::Host() : previous_(ActiveHost()) { SetActiveHost(this); }
 
@@ -19,6 +36,15 @@ bool Host::Load(const std::string& path, std::string* error) {
     *error = path + ": cannot be loaded (error " + std::to_string(GetLastError()) + ")";
     return false;
   }
+  // Nothing in the module is called or written before its records check out.
+  const uint32_t size = LoadedImageSize(module);
+  if (auto problem = module_check::CheckModule(ImageOf(module, size))) {
+    // A library without the two records is no gauge at all; say so first.
+    const bool foreign = problem->record == "PE header" || problem->record == "Exports";
+    *error = path + ": " + (foreign ? "not a gauge module: " : "") + problem->Message();
+    FreeLibrary(module);
+    return false;
+  }
   auto* imports = reinterpret_cast<ModuleImports*>(GetProcAddress(module, "ImportTable"));
   auto* linkage = reinterpret_cast<ModuleLinkage*>(GetProcAddress(module, "Linkage"));
   if (!imports || !linkage) {
@@ -28,6 +54,9 @@ bool Host::Load(const std::string& path, std::string* error) {
     return false;
   }
   module_ = module;
+  image_size_ = size;
+  fault_.clear();
+  errors_.clear();
   imports_ = imports;
   linkage_ = linkage;
   imports_->services = ServicesTable();
@@ -38,6 +67,7 @@ bool Host::Load(const std::string& path, std::string* error) {
 void Host::Unload() {
   if (module_) FreeLibrary(module_);
   module_ = nullptr;
+  image_size_ = 0;
   imports_ = nullptr;
   linkage_ = nullptr;
   gauge_ = nullptr;
@@ -69,13 +99,85 @@ double Host::Variable(uint32_t token) const {
   return token == kBarometricToken ? kStandardPressure : 0.0;
 }
 
-uint32_t Host::Query() { return gauge_->query(); }
-uint32_t Host::Install(uint32_t parameter) { return gauge_->install(parameter); }
-uint32_t Host::Initialize() { return gauge_->initialize(); }
-uint32_t Host::Update() { return gauge_->update(); }
-uint32_t Host::Generate(uint32_t parameter) { return gauge_->generate(parameter); }
-uint32_t Host::Draw() { return gauge_->draw(); }
-uint32_t Host::Destroy() { return gauge_->destroy(); }
+template <class Result, class Name, class Call>
+Result Host::Guarded(Name name, Call call) {
+  if (!module_ || faulted()) return Result{};
+  struct Context {
+    Call* call;
+    Result result;
+  } context{&call, Result{}};
+  Fault fault;
+  const bool returned = RunGuarded(
+      [](void* opaque) {
+        auto* context = static_cast<Context*>(opaque);
+        context->result = (*context->call)();
+      },
+      &context, &fault);
+  if (returned) return context.result;
+  fault_ = std::string(name()) + ": " + DescribeFault(fault) + " at " +
+           DescribeAddress(fault.address);
+  return Result{};
+}
+
+uint32_t Host::Query() {
+  return Guarded<uint32_t>([] { return "QueryRoutine"; }, [&] { return gauge_->query(); });
+}
+uint32_t Host::Install(uint32_t parameter) {
+  return Guarded<uint32_t>([] { return "InstallRoutine"; },
+                           [&] { return gauge_->install(parameter); });
+}
+uint32_t Host::Initialize() {
+  return Guarded<uint32_t>([] { return "InitializeRoutine"; },
+                           [&] { return gauge_->initialize(); });
+}
+uint32_t Host::Update() {
+  return Guarded<uint32_t>([] { return "UpdateRoutine"; }, [&] { return gauge_->update(); });
+}
+uint32_t Host::Generate(uint32_t parameter) {
+  return Guarded<uint32_t>([] { return "GenerateRoutine"; },
+                           [&] { return gauge_->generate(parameter); });
+}
+uint32_t Host::Draw() {
+  return Guarded<uint32_t>([] { return "DrawRoutine"; }, [&] { return gauge_->draw(); });
+}
+uint32_t Host::Destroy() {
+  return Guarded<uint32_t>([] { return "DestroyRoutine"; }, [&] { return gauge_->destroy(); });
+}
+
+// "NeedleElement #2.source_callback", numbered as the module checker numbers
+// elements (parent before child, from 1).
+std::string Host::CallbackName(ValueCallback callback, const HostVariable* variable) const {
+  const auto elements = Elements();
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const std::string number = " #" + std::to_string(i + 1) + ".";
+    ElementHeader* element = elements[i];
+    if (element->kind == layout::kKindNeedle) {
+      auto* needle = reinterpret_cast<NeedleElement*>(element);
+      if (variable == &needle->source) return "NeedleElement" + number + "source_callback";
+    } else if (element->kind == layout::kKindSlider) {
+      auto* slider = reinterpret_cast<SliderElement*>(element);
+      if (variable == &slider->x.source) return "SliderElement" + number + "callback_x";
+      if (variable == &slider->y.source) return "SliderElement" + number + "callback_y";
+    } else if (element->kind == layout::kKindSprite) {
+      auto* sprite = reinterpret_cast<SpriteElement*>(element);
+      if (variable == &sprite->x.source) return "SpriteElement" + number + "callback_x";
+      if (variable == &sprite->y.source) return "SpriteElement" + number + "callback_y";
+      if (variable == &sprite->rotation.source)
+        return "SpriteElement" + number + "callback_rotation";
+    }
+  }
+  return "value callback at " + DescribeAddress(Address(callback));
+}
+
+// "MouseRect #4.handler", numbered from 1 as in the installed list.
+std::string Host::HandlerName(MouseHandler handler) const {
+  if (mouse_rects_) {
+    for (size_t i = 0; mouse_rects_[i].kind != layout::kRectEnd; ++i)
+      if (mouse_rects_[i].handler == handler)
+        return "MouseRect #" + std::to_string(i + 1) + ".handler";
+  }
+  return "mouse handler at " + DescribeAddress(Address(handler));
+}
 
 void Host::SetScreenWidth(int32_t width) {
   requested_width_ = width;
@@ -95,12 +197,14 @@ int32_t Host::BackgroundHeight() const {
 double Host::CallValue(ValueCallback callback, HostVariable* variable) {
   // An element's own variables are kept current by the host itself.
   variable->value = Variable(variable->token);
-  return callback(variable);
+  return Guarded<double>([&] { return CallbackName(callback, variable); },
+                         [&] { return callback(variable); });
 }
 
 uint32_t Host::CallHandler(MouseHandler handler, int32_t x, int32_t y, uint32_t event) {
   PixelPoint position{x, y};
-  return handler(&position, event);
+  return Guarded<uint32_t>([&] { return HandlerName(handler); },
+                           [&] { return handler(&position, event); });
 }
 
 const MouseRect* Host::HotspotAt(int32_t x, int32_t y) const {
@@ -144,6 +248,19 @@ void Host::InstallImage(ElementHeader* root) {
   reinterpret_cast<StaticImageElement*>(root)->image = image_.get();
 }
 
+// A list is only known when the module hands it over, so it is checked
+// here; a list that fails is refused and nothing of it is hit-tested.
+void Host::InstallMouseRects(MouseRect* list, int32_t* width_address) {
+  mouse_rects_ = nullptr;
+  width_address_ = nullptr;
+  if (auto problem = module_check::CheckMouseRects(ImageOf(module_, image_size_), Address(list))) {
+    errors_.push_back("MouseRectsInstall: " + problem->Message());
+    return;
+  }
+  mouse_rects_ = list;
+  width_address_ = width_address;
+}
+
 uint32_t Host::OnService(uint32_t slot, std::vector<uint32_t> args) {
   calls_.push_back({slot, args});
   auto pointer = [&](size_t i) { return reinterpret_cast<void*>(uintptr_t(args[i])); };
@@ -155,8 +272,7 @@ uint32_t Host::OnService(uint32_t slot, std::vector<uint32_t> args) {
       reinterpret_cast<StaticImageElement*>(pointer(0))->image = nullptr;
       break;
     case layout::kSlotMouseRectsInstall:
-      mouse_rects_ = static_cast<MouseRect*>(pointer(0));
-      width_address_ = static_cast<int32_t*>(pointer(2));
+      InstallMouseRects(static_cast<MouseRect*>(pointer(0)), static_cast<int32_t*>(pointer(2)));
       break;
     case layout::kSlotMouseRectsRegister:
       mouse_rects_registered_ = mouse_rects_ == pointer(0);

@@ -11,6 +11,12 @@
 //
 // The services are plain routines without a context argument, so one Host
 // is active at a time: the one most recently constructed that still lives.
+//
+// Trust. Load runs the module checker over the loaded image before it calls
+// or writes anything in the module, and refuses a module that fails; every
+// mouse list a module installs is checked as it is handed over. Every call
+// into module code goes through one fault guard: a routine that faults is
+// reported in fault() and the host calls nothing in that module again.
 #pragma once
 
 #include <windows.h>
@@ -27,6 +33,7 @@
 #include "frame/linkage.h"
 #include "frame/mouse_rect.h"
 #include "frame/services.h"
+#include "standin_host/fault_guard.h"
 #include "standin_host/service_log.h"
 
 namespace standin {
@@ -56,8 +63,9 @@ class Host {
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
-  // Loading. Load checks both exports, writes the services cell and
-  // follows Linkage to the gauge header; false with a message on failure.
+  // Loading. Load checks the module's records as far as the host follows
+  // them, writes the services cell and follows Linkage to the gauge header;
+  // false with one message on failure ("PATH: Linkage.gauge list: ...").
   bool Load(const std::string& path, std::string* error);
   void Unload();
   HMODULE module() const { return module_; }
@@ -80,6 +88,16 @@ class Host {
   // What a service returns to the module (0 unless set).
   void SetServiceResult(uint32_t slot, uint32_t result) { service_results_[slot] = result; }
 
+  // The first fault a routine of the module raised, as
+  // "UpdateRoutine: access violation reading 0x00000004 at 0x6A2C1234
+  // (x.gau+0x1234)"; empty while there is none. After a fault every call
+  // into the module returns 0 without running.
+  const std::string& fault() const { return fault_; }
+  bool faulted() const { return !fault_.empty(); }
+  // What the module handed over at run time and the host refused, e.g.
+  // "MouseRectsInstall: MouseRect #3.kind: is 7, not 0 to 3".
+  const std::vector<std::string>& errors() const { return errors_; }
+
   // The seven lifecycle routines of the gauge header.
   uint32_t Query();
   uint32_t Install(uint32_t parameter);
@@ -98,6 +116,7 @@ class Host {
 
   // Value callbacks and mouse handlers, called the way the host calls them:
   // CallValue first fills the element variable's value from its token.
+  // Both go through the fault guard.
   double CallValue(ValueCallback callback, HostVariable* variable);
   uint32_t CallHandler(MouseHandler handler, int32_t x, int32_t y, uint32_t event);
 
@@ -118,8 +137,18 @@ class Host {
 
  private:
   void InstallImage(ElementHeader* root);
+  void InstallMouseRects(MouseRect* list, int32_t* width_address);
+  // Runs call() under the fault guard; on a fault records
+  // "<name()>: <fault> at <address>" and returns Result{}.
+  template <class Result, class Name, class Call>
+  Result Guarded(Name name, Call call);
+  std::string CallbackName(ValueCallback callback, const HostVariable* variable) const;
+  std::string HandlerName(MouseHandler handler) const;
 
   HMODULE module_ = nullptr;
+  uint32_t image_size_ = 0;  // SizeOfImage of the loaded module
+  std::string fault_;
+  std::vector<std::string> errors_;
   ModuleImports* imports_ = nullptr;
   ModuleLinkage* linkage_ = nullptr;
   GaugeHeader* gauge_ = nullptr;

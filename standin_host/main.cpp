@@ -7,7 +7,10 @@
 // It installs and initialises the gauge, runs N update cycles (default 1)
 // that call every value callback, sends the clicks through the mouse list's
 // hit test, destroys the gauge, and prints each callback value and every
-// service call in order. Exit status 0, or 1 with a message on stderr.
+// service call in order. Exit status 0, or 1 with one message on stderr: a
+// module whose records do not check out is not run at all, and a module
+// whose routine faults, or that hands over a mouse list that does not check
+// out, is stopped there.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,10 +24,17 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+// The host's first complaint about the module, or empty.
+std::string Trouble(const standin::Host& host) {
+  if (host.faulted()) return host.fault();
+  if (!host.errors().empty()) return host.errors().front();
+  return "";
+}
+
 void PrintValues(standin::Host& host) {
   for (ElementHeader* element : host.Elements()) {
     auto print = [&](const char* what, ValueCallback callback, HostVariable* variable) {
-      if (callback)
+      if (callback && !host.faulted())
         std::printf("  element kind %u bitmap 0x%04x %s = %.17g\n", unsigned(element->kind),
                     unsigned(element->bitmap_id), what, host.CallValue(callback, variable));
     };
@@ -80,13 +90,16 @@ int main(int argc, char** argv) {
               host.BackgroundHeight());
   host.Install(0);
   host.Initialize();
+  if (auto trouble = Trouble(host); !trouble.empty()) return Fail(trouble);
   for (int cycle = 0; cycle < updates; ++cycle) {
     host.Update();
     std::printf("update %d\n", cycle + 1);
     PrintValues(host);
+    if (auto trouble = Trouble(host); !trouble.empty()) return Fail(trouble);
   }
   for (const Click& click : clicks) {
     auto result = host.Click(click.x, click.y, click.event);
+    if (auto trouble = Trouble(host); !trouble.empty()) return Fail(trouble);
     if (result)
       std::printf("click %d,%d: handler returned %u\n", click.x, click.y, unsigned(*result));
     else
@@ -94,6 +107,7 @@ int main(int argc, char** argv) {
   }
   if (!clicks.empty()) PrintValues(host);
   host.Destroy();
+  if (auto trouble = Trouble(host); !trouble.empty()) return Fail(trouble);
   std::printf("service calls:\n%s", standin::Describe(host.calls()).c_str());
   return host.unexpected_slots().empty() ? 0 : Fail("the module called a slot it may not use");
 }
