@@ -375,12 +375,17 @@ std::optional<Failure> Trace(const Options& options) {
     const double k = double(kThumb) / frame.width();
     draw::Canvas thumb(kThumb, int(frame.height() * k + 0.5) + kCaption);
     thumb.DrawImage(frame, draw::Affine::Scale(k));
-    thumb.Text(rows[i].caption.substr(0, rows[i].caption.find("  ")),
-               {kThumb / 2.0, thumb.height() - kCaption + 8.0}, 7, draw::Colour::Rgb(220, 220, 210));
+    // The time, and beneath it the row's values, each shrunk to fit.
+    auto caption = [&](const std::string& text, double y, double height, draw::Colour colour) {
+      const double fit = (kThumb - 6) / std::max(1.0, draw::Canvas::TextWidth(text, 1.0));
+      thumb.Text(text, {kThumb / 2.0, y}, std::min(height, fit), colour);
+    };
     const size_t rest = rows[i].caption.find("  ");
+    caption(rows[i].caption.substr(0, rest), thumb.height() - kCaption + 8.0, 7,
+            draw::Colour::Rgb(220, 220, 210));
     if (rest != std::string::npos)
-      thumb.Text(rows[i].caption.substr(rest + 2), {kThumb / 2.0, thumb.height() - 7.0}, 6,
-                 draw::Colour::Rgb(170, 170, 160));
+      caption(rows[i].caption.substr(rest + 2), thumb.height() - 7.0, 6,
+              draw::Colour::Rgb(170, 170, 160));
     thumbs.push_back(thumb);
   }
   const int columns = std::min<int>(kColumns, int(thumbs.size()));

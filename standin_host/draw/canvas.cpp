@@ -157,6 +157,21 @@ void Canvas::DrawImageThrough(const Canvas& image, const Affine& place, const Ca
   const double step = std::sqrt(std::fabs(inverse.a * inverse.e - inverse.b * inverse.d));
   const int n = std::clamp(int(std::ceil(step - 1e-9)), 1, 4);
   const float weight = 1.0f / float(n * n);
+  if (n == 1 && !windowed) {
+    // One sample a pixel, at its centre: step through the source.
+    for (int y = y0; y < y1; ++y) {
+      Point p = inverse.Apply({x0 + 0.5, y + 0.5});
+      Colour* row = &pixels_[size_t(y) * width_];
+      for (int x = x0; x < x1; ++x, p.x += inverse.a, p.y += inverse.d) {
+        const Colour s = image.Sample(p.x, p.y);
+        if (s.a <= 0) continue;
+        Colour& d = row[x];
+        const float keep = 1.0f - s.a;
+        d = {s.r + d.r * keep, s.g + d.g * keep, s.b + d.b * keep, s.a + d.a * keep};
+      }
+    }
+    return;
+  }
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       Colour sum;

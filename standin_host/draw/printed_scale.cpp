@@ -98,7 +98,7 @@ void DrawPrintedScale(Canvas& canvas, double k, const NeedleElement& needle,
       if (j != i && table[j].x == table[i].x && table[j].y == table[i].y) side = j > i ? 1 : -1;
     if (side != 0) {
       const double t = m.angle * kPi / 180.0;
-      const double shift = Canvas::TextWidth(text, text_height) / 2 + 3;
+      const double shift = Canvas::TextWidth(text, text_height) / 2 + 7;
       at = {at.x - std::sin(t) * shift * side, at.y + std::cos(t) * shift * side};
     }
     canvas.Text(text, screen(at), text_height * k, kPrint);
