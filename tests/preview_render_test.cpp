@@ -57,6 +57,30 @@ class PreviewTest : public gauge_test::GaugeTest {
   std::optional<GaugeRenderer> renderer_;
 };
 
+// A frame is one round of callbacks: each callback once, drawn or not.
+// The modules' own refreshes show it: one per variometer call, one per
+// altimeter hand call.
+TEST_F(PreviewTest, EveryFrameCallsEachCallbackOnce) {
+  struct Case {
+    const char* module;
+    size_t refreshes;  // VariableRefresh calls a round of its callbacks makes
+  } cases[] = {{"vario10", 1}, {"altimeterkm", 2}};
+  for (const Case& c : cases) {
+    Open(c.module);
+    for (bool drawn : {true, false}) {
+      host_.ClearCalls();
+      RenderOptions options;
+      if (!drawn) options.draw_element = [](const ElementHeader&) { return false; };
+      renderer_->Render(options);
+      size_t refreshes = 0;
+      for (const auto& call : host_.calls()) refreshes += call.slot == layout::kSlotVariableRefresh;
+      EXPECT_EQ(refreshes, c.refreshes) << c.module << (drawn ? "" : " with nothing drawn") << ": "
+                                        << refreshes << " refreshes in one frame";
+    }
+    host_.Destroy();
+  }
+}
+
 // Each needle, set to the value of every calibration entry, points at that
 // entry's point as seen from its pivot, at the design width and others.
 TEST_F(PreviewTest, NeedlesPointAtEveryCalibrationEntry) {
