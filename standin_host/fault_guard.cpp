@@ -137,13 +137,13 @@ std::string DescribeFault(const Fault& fault) {
 }
 
 std::string DescribeAddress(uint32_t address) {
-  HMODULE module = nullptr;
-  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCSTR>(uintptr_t(address)), &module) ||
-      !module) {
+  // The image mapping that holds the address, if any (address 0 holds none).
+  MEMORY_BASIC_INFORMATION region{};
+  if (!VirtualQuery(reinterpret_cast<void*>(uintptr_t(address)), &region, sizeof region) ||
+      region.Type != MEM_IMAGE || !region.AllocationBase) {
     return Hex(address) + " (in no module)";
   }
+  auto* module = static_cast<HMODULE>(region.AllocationBase);
   char path[MAX_PATH] = {};
   GetModuleFileNameA(module, path, sizeof path);
   const char* name = path;
