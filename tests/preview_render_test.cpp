@@ -115,7 +115,8 @@ TEST_F(PreviewTest, NeedlesPointAtEveryCalibrationEntry) {
         EXPECT_LT(miss, 2.0 * renderer_->scale())
             << c.module << " width " << width << " entry " << i + 1 << ": axis passes " << miss
             << " px from the pivot";
-        EXPECT_NEAR(AngleBetween(shape.direction, expected), 0.0, 1.0)
+        // Half a degree: a needle aimed half a pixel off its entry misses by more.
+        EXPECT_NEAR(AngleBetween(shape.direction, expected), 0.0, 0.5)
             << c.module << " width " << width << " entry " << i + 1 << " value " << entry.value
             << ": needle drawn at " << shape.direction << " deg, entry point at " << expected;
       }

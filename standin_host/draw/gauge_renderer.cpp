@@ -13,8 +13,9 @@ constexpr double kPi = 3.14159265358979323846;
 // A window bitmap sits this far above the sprite's own id.
 constexpr uint32_t kWindowIdStep = 3;
 
+// Direction of pixel (x, y)'s centre seen from `from`.
 double DirectionDegrees(Point from, double x, double y) {
-  return std::atan2(y - from.y, x - from.x) * 180.0 / kPi;
+  return std::atan2(y + 0.5 - from.y, x + 0.5 - from.x) * 180.0 / kPi;
 }
 
 // Centre of pixel (x, y).
@@ -58,7 +59,7 @@ GaugeRenderer::GaugeRenderer(standin::Host& host) : host_(host) {
   background_width_ = host.BackgroundWidth();
   background_height_ = host.BackgroundHeight();
   for (ElementHeader* element : host.Elements()) {
-    Sprite& entry = bitmaps_[element->bitmap_id];
+    Picture& entry = bitmaps_[element->bitmap_id];
     entry.image = PictureOfBitmap(host.module(), element->bitmap_id);
     entry.content = entry.image.ContentBox();
     if (element->kind != layout::kKindSprite) continue;
@@ -95,7 +96,7 @@ double GaugeRenderer::scale() const {
 
 int GaugeRenderer::height() const { return int(std::lround(background_height_ * scale())); }
 
-const GaugeRenderer::Sprite* GaugeRenderer::Find(uint32_t bitmap_id) const {
+const GaugeRenderer::Picture* GaugeRenderer::Find(uint32_t bitmap_id) const {
   auto found = bitmaps_.find(bitmap_id);
   return found == bitmaps_.end() || found->second.image.width() == 0 ? nullptr : &found->second;
 }
@@ -145,7 +146,7 @@ void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, bool dra
   auto value = [&](ValueCallback callback, HostVariable* variable) {
     return callback ? host_.CallValue(callback, variable) : 0.0;
   };
-  const Sprite* bitmap = Find(element->bitmap_id);
+  const Picture* bitmap = Find(element->bitmap_id);
   const Point position{double(element->position_x), double(element->position_y)};
   switch (element->kind) {
     case layout::kKindStaticImage:

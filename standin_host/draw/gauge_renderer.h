@@ -40,8 +40,9 @@ namespace draw {
 inline const Colour kPanelGrey = Colour::Rgb(52, 55, 58);
 
 // The direction, in degrees clockwise from +x, that a calibration table
-// gives for `value`: the direction of each entry's point seen from the
-// pivot, interpolated between neighbouring entries in table order, turning
+// gives for `value`: the direction of each entry's point (the centre of
+// that pixel) seen from `pivot` (a continuous point, a pixel's centre
+// being at +0.5), interpolated between neighbouring entries in table order, turning
 // clockwise from one entry to the next. Values beyond the ends stay at the
 // ends. The result grows continuously through the table, so it may exceed
 // 360.
@@ -90,20 +91,20 @@ class GaugeRenderer {
   const NeedleElement* CalibratedNeedle() const;
 
  private:
-  struct Sprite {
+  struct Picture {
     Canvas image;
     Box content;    // where the image is not transparent
     Canvas window;  // coverage of the window's interior; empty for none
     Canvas rim;
     Point window_corner;  // where both lie in the sprite's own pixels
   };
-  const Sprite* Find(uint32_t bitmap_id) const;
+  const Picture* Find(uint32_t bitmap_id) const;
   void DrawElement(Canvas& canvas, ElementHeader* element, bool draw, const RenderOptions& options);
 
   standin::Host& host_;
   int background_width_ = 0;
   int background_height_ = 0;
-  std::map<uint32_t, Sprite> bitmaps_;
+  std::map<uint32_t, Picture> bitmaps_;
   Canvas scale_;  // the printed scale last drawn, on nothing
   ScaleStyle scale_style_;
 };
