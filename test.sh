@@ -12,6 +12,7 @@ export WINEPREFIX="$PWD/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscor
 mkdir -p build
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true  # complains without a display, still makes the prefix
+  wineserver -w                        # the prefix is written when the server ends
   [ -f "$WINEPREFIX/system.reg" ] || { echo "wineboot did not make $WINEPREFIX" >&2; exit 1; }
 fi
 wineserver -p
