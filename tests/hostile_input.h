@@ -106,10 +106,12 @@ class HostileInput {
   std::mt19937_64 random_;
 };
 
-// Sets the x87 control word for a scope.
+// Sets the x87 control word for a scope. Sticky exception flags are cleared
+// first, so that unmasking an exception does not raise an old one.
 class X87ControlScope {
  public:
   explicit X87ControlScope(uint16_t word) : saved_(standin::X87ControlWord()) {
+    asm volatile("fnclex");
     standin::SetX87ControlWord(word);
   }
   ~X87ControlScope() { standin::SetX87ControlWord(saved_); }

@@ -268,5 +268,43 @@ TEST_F(HostileRun, Airspeed) {
   }
 }
 
+// A host that unmasks the x87 exceptions: results travel back on the x87
+// stack, so a quiet NaN, an infinity or an ordinary value comes back as it
+// is, but loading a signalling NaN or a denormal there is itself a
+// floating-point fault, raised in the callback's return. The guard reports
+// it; the modules cannot avoid it without changing the calling convention.
+TEST_F(HostileRun, UnmaskedX87ExceptionsFaultOnlyOnSignallingNaNsAndDenormals) {
+  const struct {
+    uint64_t speed;
+    const char* fault;  // empty: none
+  } cases[] = {
+      {0x3FF0000000000000, ""},  // 1.0
+      {0x7FF8000000000001, ""},  // quiet NaN with payload
+      {0xFFF0000000000000, ""},  // -infinity
+      {0x7FF0000000000000, ""},  // +infinity, held at 86.4
+      {0x7FF0000000000001, "NeedleElement #2.source_callback: floating-point invalid operation at "},
+      {0x0000000000000001, "NeedleElement #2.source_callback: floating-point denormal operand at "},
+  };
+  for (const auto& c : cases) {
+    LoadGauge("airspeed160");
+    InstallAndInitialize();
+    auto* needle = ElementAt<NeedleElement>(1);
+    host_.SetVariable(61, FromBits(c.speed));
+    double got;
+    {
+      X87ControlScope unmasked(uint16_t(standin::X87ControlWord() & ~0x3F));
+      got = host_.CallValue(needle->source_callback, &needle->source);
+    }
+    const std::string fault = c.fault;
+    EXPECT_EQ(host_.faulted(), !fault.empty()) << "speed " << Show(FromBits(c.speed)) << ": "
+                                              << host_.fault();
+    EXPECT_EQ(host_.fault().substr(0, fault.size()), fault) << "speed " << Show(FromBits(c.speed));
+    if (fault.empty()) {
+      const uint64_t want = FromBits(c.speed) > 86.4 ? Bits(86.4) : c.speed;
+      EXPECT_EQ(Bits(got), want) << "speed " << Show(FromBits(c.speed)) << ": got " << Show(got);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gauge_test
