@@ -17,6 +17,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 wineserver -p
 trap 'wineserver -k || true' EXIT
+# Start Wine's own services now, away from CTest's output pipes: a service
+# that inherits a test's stdout holds it open and stalls CTest's reading.
+wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 
 cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DGAUGES_BUILD_TESTS=ON
 cmake --build build
