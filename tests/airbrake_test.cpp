@@ -4,17 +4,12 @@
 #include <vector>
 
 #include "tests/gauge_fixture.h"
+#include "tests/instrument_models.h"
 
 namespace gauge_test {
 namespace {
 
 using namespace layout;
-
-// The lever coordinate in exact arithmetic, truncated toward zero, clamped.
-int32_t ModelLever(int32_t width, int32_t x) {
-  int64_t lever = (int64_t{width} - x) * 200 / width;
-  return int32_t(lever > 130 ? 130 : lever < 70 ? 70 : lever);
-}
 
 class LeverTest : public GaugeTest {
  protected:
@@ -75,7 +70,7 @@ TEST_F(LeverTest, ExactForEveryPointerAndWidth) {
                         100,       101,           10737419,  20000000,  INT32_MAX - 1, INT32_MAX};
   for (int32_t width : widths) {
     for (int32_t x : xs) {
-      const int32_t lever = ModelLever(width, x);
+      const int32_t lever = LeverCoordinate(width, x);
       ASSERT_EQ(Move(width, x), uint32_t(lever - 70) * 272) << "width " << width << ", x " << x;
       ASSERT_EQ(KnobX(), 100.0 - lever) << "width " << width << ", x " << x;
       ASSERT_EQ(KnobY(), lever - 100.0) << "width " << width << ", x " << x;
@@ -100,7 +95,7 @@ TEST_F(LeverTest, OnlyXCountsAndEveryEventIsSent) {
   for (auto [y, event] : {std::pair{0, 0u}, {199, 0xFFFFFFFFu}, {INT32_MIN, 0x20800000u},
                           {INT32_MAX, 1u}})
     values.push_back(Move(200, 76, y, event));
-  EXPECT_EQ(values, std::vector<uint32_t>(4, uint32_t(ModelLever(200, 76) - 70) * 272));
+  EXPECT_EQ(values, std::vector<uint32_t>(4, uint32_t(LeverCoordinate(200, 76) - 70) * 272));
 }
 
 TEST_F(LeverTest, ClicksThroughTheHitTest) {

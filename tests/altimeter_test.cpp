@@ -5,6 +5,7 @@
 
 #include "standin_host/x87_precision.h"
 #include "tests/gauge_fixture.h"
+#include "tests/instrument_models.h"
 
 namespace gauge_test {
 namespace {
@@ -15,12 +16,6 @@ using standin::X87PrecisionScope;
 
 constexpr uint32_t kAltitude = 74, kUnitSystem = 335, kReferenceHeight = 2, kSetting = 75;
 constexpr uint32_t kPress = 0x20000000;
-
-// The hand angle as IEEE double arithmetic.
-double ModelAngle(double reading, double unit, double offset, double degrees_per_metre) {
-  const double metres = unit == 2.0 ? reading : reading * 0.3048;
-  return (metres - offset) * degrees_per_metre - 90.0;
-}
 
 class AltimeterTest : public GaugeTest {
  protected:
@@ -77,10 +72,10 @@ TEST_F(AltimeterTest, HandAnglesRoundAsDoublesWhateverTheX87Precision) {
     for (double reading : readings) {
       for (double unit : units) {
         EXPECT_EQ(Bits(Hand(short_hand_, reading, unit, precision)),
-                  Bits(ModelAngle(reading, unit, 0.0, 0.036)))
+                  Bits(AltimeterHandAngle(reading, unit, 0.0, 0.036)))
             << reading << " unit " << unit;
         EXPECT_EQ(Bits(Hand(long_hand_, reading, unit, precision)),
-                  Bits(ModelAngle(reading, unit, 0.0, 0.36)))
+                  Bits(AltimeterHandAngle(reading, unit, 0.0, 0.36)))
             << reading << " unit " << unit;
       }
     }
@@ -105,7 +100,7 @@ TEST_F(AltimeterTest, ZeroReferenceSampledAtThePressOnly) {
   ASSERT_EQ(host_.calls().size(), 1u) << "switching on reads the reference height once";
   EXPECT_EQ(Short(100, 2.0), -90);
   EXPECT_EQ(Long(100, 2.0), -90);
-  EXPECT_EQ(Bits(Short(1100, 2.0)), Bits(ModelAngle(1100, 2.0, 100.0, 0.036)));
+  EXPECT_EQ(Bits(Short(1100, 2.0)), Bits(AltimeterHandAngle(1100, 2.0, 100.0, 0.036)));
 
   host_.SetVariable(kReferenceHeight, 51200);  // a later change does not move the hands
   EXPECT_EQ(Long(100, 2.0), -90);

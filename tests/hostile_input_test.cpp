@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/gauge_fixture.h"
+#include "tests/instrument_models.h"
 #include "tests/hostile_input.h"
 
 namespace gauge_test {
@@ -26,24 +27,6 @@ std::string Show(double value) {
   std::snprintf(text, sizeof text, "%.17g (0x%016" PRIx64 ")", value, Bits(value));
   return text;
 }
-
-// The variometer's averaging in IEEE double arithmetic.
-class VarioModel {
- public:
-  double Next(double sample) {
-    for (int i = 53; i > 0; --i) history_[i] = history_[i - 1];
-    history_[0] = sample;
-    double sum = history_[0];
-    for (int i = 1; i < 54; ++i) sum += history_[i];
-    const double mean = sum / 54;
-    if (mean > 2560.0) return 2560.0;
-    if (!(mean >= -2560.0)) return -2560.0;  // a mean that is not a number, too
-    return mean;
-  }
-
- private:
-  double history_[54] = {};
-};
 
 class HostileRun : public GaugeTest {
  protected:
@@ -164,8 +147,7 @@ TEST_F(HostileRun, Altimeter) {
       host_.SetVariable(335, unit);
       const double got =
           Hostile([&] { return host_.CallValue(hands[hand]->source_callback, &hands[hand]->source); });
-      const double metres = unit == 2.0 ? height : height * 0.3048;
-      const double want = (metres - offset) * factors[hand] - 90.0;
+      const double want = AltimeterHandAngle(height, unit, offset, factors[hand]);
       ASSERT_EQ(Bits(got), Bits(want)) << Where(i) << ", hand " << hand << ", height "
                                        << Show(height) << ", unit " << Show(unit) << ", offset "
                                        << Show(offset) << ": got " << Show(got);
@@ -229,8 +211,7 @@ TEST_F(HostileRun, AirBrakeLever) {
       if (width <= 0) {
         ASSERT_TRUE(host_.calls().empty()) << what;
       } else {
-        const int64_t exact = (int64_t{width} - x) * 200 / width;
-        lever = int32_t(exact > 130 ? 130 : exact < 70 ? 70 : exact);
+        lever = LeverCoordinate(width, x);
         const standin::ServiceCall want{kSlotSendKeyEvent, {0x100FA, uint32_t(lever - 70) * 272}};
         ASSERT_EQ(host_.calls(), std::vector<standin::ServiceCall>{want}) << what;
       }

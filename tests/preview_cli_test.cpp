@@ -16,34 +16,12 @@
 #include <stb_image.h>
 
 #include "tests/gauge_fixture.h"
+#include "tests/run_program.h"
 
 namespace {
 
-// A Unix path as Wine's DOS path; other paths as they are.
-std::string DosPath(const std::string& path) {
-  if (path.empty() || path[0] != '/') return path;
-  using ToDos = WCHAR*(CDECL*)(LPCSTR);
-  auto to_dos = reinterpret_cast<ToDos>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
-  if (!to_dos) return path;
-  WCHAR* wide = to_dos(path.c_str());
-  char narrow[MAX_PATH * 4];
-  WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
-  HeapFree(GetProcessHeap(), 0, wide);
-  return narrow;
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-struct Outcome {
-  DWORD status = 0;
-  std::string out, err;
-};
+using gauge_test::DosPath;
+using Outcome = gauge_test::ProgramRun;
 
 class PreviewProgramTest : public ::testing::Test {
  protected:
@@ -72,38 +50,7 @@ class PreviewProgramTest : public ::testing::Test {
   static std::string Module(const char* name) { return gauge_test::ModulePath(name); }
 
   Outcome Preview(const std::vector<std::string>& args) {
-    std::string command = "\"" + DosPath(GAUGE_PREVIEW_EXE) + "\"";
-    for (const std::string& arg : args) command += " \"" + arg + "\"";
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const std::string out_path = File("stdout.txt"), err_path = File("stderr.txt");
-    HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                             CREATE_ALWAYS, 0, nullptr);
-    HANDLE err = CreateFileA(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                             CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = out;
-    startup.hStdError = err;
-    PROCESS_INFORMATION process{};
-    Outcome run;
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-      ADD_FAILURE() << "cannot start " << command << " (error " << GetLastError() << ")";
-    } else {
-      WaitForSingleObject(process.hProcess, INFINITE);
-      GetExitCodeProcess(process.hProcess, &run.status);
-      CloseHandle(process.hProcess);
-      CloseHandle(process.hThread);
-    }
-    CloseHandle(out);
-    CloseHandle(err);
-    run.out = ReadAll(out_path);
-    run.err = ReadAll(err_path);
-    return run;
+    return gauge_test::RunProgram(GAUGE_PREVIEW_EXE, args, File("run"));
   }
 
   std::string folder_;

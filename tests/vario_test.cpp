@@ -7,6 +7,7 @@
 
 #include "standin_host/x87_precision.h"
 #include "tests/gauge_fixture.h"
+#include "tests/instrument_models.h"
 
 namespace gauge_test {
 namespace {
@@ -17,25 +18,6 @@ using standin::X87PrecisionScope;
 constexpr uint32_t kClimbRateToken = 65;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
-
-// The averaging as IEEE double arithmetic: newest first, summed newest to
-// oldest, divided by 54, limited; a mean that is not a number is the low end.
-class VarioModel {
- public:
-  double Next(double sample) {
-    for (int i = 53; i > 0; --i) history_[i] = history_[i - 1];
-    history_[0] = sample;
-    double sum = history_[0];
-    for (int i = 1; i < 54; ++i) sum += history_[i];
-    const double mean = sum / 54;
-    if (mean > 2560.0) return 2560.0;
-    if (!(mean >= -2560.0)) return -2560.0;
-    return mean;
-  }
-
- private:
-  double history_[54] = {};
-};
 
 class VarioTest : public GaugeTest, public ::testing::WithParamInterface<X87Precision> {
  protected:
