@@ -244,6 +244,15 @@ class Gauge {
     return renderer_->Render(render_options_);
   }
 
+  // What went wrong in the module since it was opened: a fault inside one
+  // of its routines, or a mouse list the host refused. Nothing is drawn
+  // from such a module.
+  std::optional<Failure> Trouble() const {
+    if (host_.faulted()) return Failure{path_ + ": " + host_.fault()};
+    if (!host_.errors().empty()) return Failure{path_ + ": " + host_.errors().front()};
+    return std::nullopt;
+  }
+
  private:
   std::string path_;
   standin::Host host_;
@@ -264,7 +273,9 @@ std::optional<Failure> Write(const draw::Canvas& canvas, const std::string& path
 std::optional<Failure> Single(const Options& options) {
   Gauge gauge;
   if (auto failure = gauge.Open(options.modules[0], options)) return failure;
-  return Write(gauge.Frame(options.updates), options.output);
+  const draw::Canvas picture = gauge.Frame(options.updates);
+  if (auto failure = gauge.Trouble()) return failure;
+  return Write(picture, options.output);
 }
 
 std::optional<Failure> Panel(const Options& options) {
@@ -274,6 +285,7 @@ std::optional<Failure> Panel(const Options& options) {
     Gauge gauge;
     if (auto failure = gauge.Open(module, options)) return failure;
     pictures.push_back(gauge.Frame(options.updates));
+    if (auto failure = gauge.Trouble()) return failure;
   }
   int width = kMargin, height = 0;
   for (const draw::Canvas& p : pictures) {
@@ -369,6 +381,7 @@ std::optional<Failure> Trace(const Options& options) {
   for (size_t i = 0; i < rows.size(); ++i) {
     gauge.Set(rows[i].set);
     const draw::Canvas frame = gauge.Frame(1);
+    if (auto failure = gauge.Trouble()) return failure;
     char name[32];
     std::snprintf(name, sizeof name, "_%04zu.png", i + 1);
     if (auto failure = Write(frame, prefix + name)) return failure;

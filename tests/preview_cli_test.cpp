@@ -77,6 +77,9 @@ bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) !
 
 // Each kind of bad input ends the program with status 1 and exactly one
 // line on stderr that names what was wrong; no picture is written.
+// A test-only gauge whose routines fault on request (see fixtures/).
+const std::string kFaultingGauge = std::string(FIXTURE_DIR) + "/faulting_gauge.gau";
+
 TEST_F(PreviewProgramTest, BadInputGivesOneMessageAndFails) {
   const std::string picture = File("out.png");
   const std::string text_file = Write("notes.gau", "not a library\n");
@@ -104,6 +107,11 @@ TEST_F(PreviewProgramTest, BadInputGivesOneMessageAndFails) {
       {"trace: no time column", {vario, "--trace", no_time, "-o", picture},
        "first column must be 'time'"},
       {"missing trace", {vario, "--trace", File("none.csv"), "-o", picture}, "none.csv: no such file"},
+      {"module faulting in its update", {kFaultingGauge, "--set", "900=11", "-o", picture},
+       "UpdateRoutine: access violation"},
+      {"module faulting in a handler", {kFaultingGauge, "--click", "100,100", "--set", "900=36",
+                                        "--click", "100,100", "-o", picture},
+       "access violation"},
   };
   for (const Case& c : cases) {
     const Outcome run = Preview(c.args);
