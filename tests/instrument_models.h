@@ -6,16 +6,16 @@
 
 namespace gauge_test {
 
-// The variometer's averaging: 54 samples, newest first, summed newest to
-// oldest, divided by 54, limited to +-2560; a mean that is not a number
+// The variometer's averaging: 54 samples, newest first, added one by one to
+// 0.0 from the newest to the oldest, divided by 54, limited to +-2560; a mean that is not a number
 // gives the low end.
 class VarioModel {
  public:
   double Next(double sample) {
     for (int i = 53; i > 0; --i) history_[i] = history_[i - 1];
     history_[0] = sample;
-    double sum = history_[0];
-    for (int i = 1; i < 54; ++i) sum += history_[i];
+    double sum = 0.0;
+    for (int i = 0; i < 54; ++i) sum += history_[i];
     const double mean = sum / 54;
     if (mean > 2560.0) return 2560.0;
     if (!(mean >= -2560.0)) return -2560.0;

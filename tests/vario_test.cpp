@@ -76,6 +76,7 @@ TEST_P(VarioTest, MatchesTheAveragingBitForBit) {
       {"an infinite sink", Spike(-kInf)},
       {"largest doubles", Repeat(std::numeric_limits<double>::max(), 60)},
       {"a denormal", Spike(std::numeric_limits<double>::denorm_min())},
+      {"negative zeros", Repeat(-0.0, 60)},  // the sum starts at +0.0
       {"thermal", Thermal()},
   };
   for (const auto& c : cases) {

@@ -20,8 +20,8 @@ FLOAT64 GAUGE_CALL VarioNeedleCallback(HostVariable* /*needle_source*/) {
   for (int i = kHistoryLength - 1; i > 0; --i) ClimbRateHistory[i] = ClimbRateHistory[i - 1];
   ClimbRateHistory[0] = sample;
 
-  FLOAT64 sum = ClimbRateHistory[0];
-  for (int i = 1; i < kHistoryLength; ++i) sum += ClimbRateHistory[i];
+  FLOAT64 sum = 0.0;
+  for (int i = 0; i < kHistoryLength; ++i) sum += ClimbRateHistory[i];  // newest to oldest
   const FLOAT64 mean = sum / kHistoryLength;
 
   if (mean > kScaleEnd) return kScaleEnd;
