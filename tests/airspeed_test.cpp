@@ -6,12 +6,6 @@
 namespace gauge_test {
 namespace {
 
-double FromBits(uint64_t bits) {
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 class AirspeedTest : public GaugeTest {
  protected:
   void SetUp() override {

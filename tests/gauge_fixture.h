@@ -8,12 +8,9 @@
 #include <string>
 
 #include "standin_host/host.h"
+#include "tests/module_paths.h"
 
 namespace gauge_test {
-
-inline std::string ModulePath(const std::string& name) {
-  return std::string(GAUGE_MODULE_DIR) + "/" + name + ".gau";
-}
 
 // The little-endian word or double at a byte offset of a record, read the
 // way the host reads it, whatever the record structs say.
@@ -30,11 +27,6 @@ inline double Double(const void* record, uint32_t offset) {
 template <class T>
 T* Pointer(const void* record, uint32_t offset) {
   return reinterpret_cast<T*>(uintptr_t(Word(record, offset)));
-}
-inline uint64_t Bits(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
 }
 
 // A fresh load of one module per test: module state starts as at load.

@@ -138,16 +138,21 @@ void ExpectMessage(const std::string& got, const std::string& path, const std::s
   EXPECT_EQ(got.find('\n'), std::string::npos) << "one line: " << got;
 }
 
-class RejectTest : public ::testing::TestWithParam<RejectCase> {};
-
-TEST_P(RejectTest, LoadRefusesTheModuleWithOneMessage) {
-  const RejectCase& c = GetParam();
+// A copy of the case's module with its patches applied, named after the case.
+std::string BrokenCopy(const RejectCase& c) {
   std::vector<Patch> patches;
   {
     Records records(c.module);
     patches = c.patches(records);
   }
-  const std::string path = PatchedCopy(c.module, patches, std::string(c.module) + "_" + c.name);
+  return PatchedCopy(c.module, patches, std::string(c.module) + "_" + c.name);
+}
+
+class RejectTest : public ::testing::TestWithParam<RejectCase> {};
+
+TEST_P(RejectTest, LoadRefusesTheModuleWithOneMessage) {
+  const RejectCase& c = GetParam();
+  const std::string path = BrokenCopy(c);
   standin::Host host;
   std::string error;
   EXPECT_FALSE(host.Load(path, &error));
@@ -161,12 +166,7 @@ TEST_P(RejectTest, LoadRefusesTheModuleWithOneMessage) {
 
 TEST_P(RejectTest, ConsoleProgramExitsWithTheMessage) {
   const RejectCase& c = GetParam();
-  std::vector<Patch> patches;
-  {
-    Records records(c.module);
-    patches = c.patches(records);
-  }
-  const std::string path = PatchedCopy(c.module, patches, std::string(c.module) + "_" + c.name);
+  const std::string path = BrokenCopy(c);
   const ProgramRun run = RunProgram(STANDIN_HOST_EXE, {path}, path);
   EXPECT_EQ(run.status, 1u) << run.err;
   EXPECT_EQ(run.out, "");

@@ -9,14 +9,9 @@
 #include <random>
 
 #include "standin_host/x87_precision.h"
+#include "tests/module_paths.h"
 
 namespace gauge_test {
-
-inline double FromBits(uint64_t bits) {
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 // Signalling NaNs come back quieted: the value is returned on the x87 stack,
 // and loading a signalling NaN there sets its quiet bit.

@@ -18,6 +18,7 @@
 #include "frame/layout.h"
 #include "module_checker/module_checker.h"
 #include "standin_host/host.h"
+#include "tests/module_paths.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ using module_check::Problem;
 
 const char* const kModules[] = {"vario10", "altimeterkm", "airbrakelever", "airspeed160"};
 
-std::string ModulePath(const std::string& name) {
-  return std::string(GAUGE_MODULE_DIR) + "/" + name + ".gau";
-}
+using gauge_test::ModulePath;
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/module_paths.h"
+
 namespace module_resources {
 
 constexpr WORD kLanguage = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);  // 1033
 
-inline std::string ModulePath(const std::string& module) {
-  return std::string(GAUGE_MODULE_DIR) + "/" + module + ".gau";
-}
+using gauge_test::ModulePath;
 
 // A module loaded by the system loader for as long as the object lives.
 class LoadedModule {
