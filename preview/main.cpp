@@ -52,6 +52,7 @@
 #include "standin_host/draw/gauge_renderer.h"
 #include "standin_host/draw/png.h"
 #include "standin_host/host.h"
+#include "standin_host/native_path.h"
 
 namespace {
 
@@ -86,21 +87,7 @@ struct Options {
   bool panel = false;
 };
 
-// Under Wine a Unix path becomes the DOS path of the same file; elsewhere,
-// or for a relative path, the path stays as it is.
-std::string NativePath(const std::string& path) {
-  if (path.empty() || path[0] != '/') return path;
-  using ToDos = WCHAR*(CDECL*)(LPCSTR);
-  static auto to_dos = reinterpret_cast<ToDos>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
-  if (!to_dos) return path;
-  WCHAR* wide = to_dos(path.c_str());
-  if (!wide) return path;
-  char narrow[MAX_PATH * 4];
-  const int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
-  HeapFree(GetProcessHeap(), 0, wide);
-  return n > 0 ? std::string(narrow) : path;
-}
+using standin::NativePath;
 
 bool IsDirectory(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(NativePath(path).c_str());

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "standin_host/native_path.h"
+
 namespace gauge_test {
 
 struct ProgramRun {
@@ -17,18 +19,7 @@ struct ProgramRun {
 };
 
 // A Unix path as Wine's DOS path; other paths as they are.
-inline std::string DosPath(const std::string& path) {
-  if (path.empty() || path[0] != '/') return path;
-  using ToDos = WCHAR*(CDECL*)(LPCSTR);
-  auto to_dos = reinterpret_cast<ToDos>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
-  if (!to_dos) return path;
-  WCHAR* wide = to_dos(path.c_str());
-  char narrow[MAX_PATH * 4];
-  WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow, nullptr, nullptr);
-  HeapFree(GetProcessHeap(), 0, wide);
-  return narrow;
-}
+inline std::string DosPath(const std::string& path) { return standin::NativePath(path); }
 
 // Console text with Windows line ends turned into plain ones.
 inline std::string PlainLines(std::string text) {
