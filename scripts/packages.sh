@@ -3,7 +3,7 @@
 # Sourced by build.sh and test.sh.
 
 BUILD_PACKAGES=(cmake ninja-build g++ g++-mingw-w64-i686-posix binutils-mingw-w64-i686 libstb-dev)
-TEST_PACKAGES=(googletest wine wine32:i386 clang libclang-rt-14-dev)
+TEST_PACKAGES=(googletest wine wine32:i386 clang libclang-rt-14-dev xvfb xdotool x11-apps imagemagick)
 
 missing_packages() {
   local package
