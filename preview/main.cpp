@@ -40,6 +40,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -85,6 +87,11 @@ struct Options {
   bool outlines = false;
   bool whole_sprites = false;
   bool panel = false;
+  std::string panel_cfg;
+  std::string gauges;  // folder of a panel.cfg's modules; empty: the build's
+  int panel_window = 0;
+  double rate = 18.0;  // callback rounds a second along a trace
+  double fps = 0.0;    // trace frames a second; 0: one at each row
 };
 
 using standin::NativePath;
@@ -92,6 +99,33 @@ using standin::NativePath;
 bool IsDirectory(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(NativePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A plain decimal number ("12", "-0.5"; no exponent, sign or space in
+// front, nothing after it) within [low, high].
+bool Decimal(const std::string& text, double low, double high, double* value) {
+  size_t i = text.size() > 1 && text[0] == '-' ? 1 : 0;
+  const size_t point = text.find('.');
+  size_t digits = 0;
+  for (size_t j = i; j < text.size(); ++j) {
+    if (j == point) continue;
+    if (text[j] < '0' || text[j] > '9') return false;
+    ++digits;
+  }
+  if (digits == 0 || text.size() > 32) return false;
+  *value = std::strtod(text.c_str(), nullptr);
+  return std::isfinite(*value) && *value >= low && *value <= high;
+}
+
+// The build's modules folder: ../modules beside the program's own folder.
+std::string BuildModulesFolder() {
+  char program[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, program, sizeof program);
+  std::string folder(program, n);
+  folder.resize(folder.find_last_of("\\/") + 1);
+  char full[MAX_PATH];
+  const DWORD m = GetFullPathNameA((folder + "..\\modules").c_str(), sizeof full, full, nullptr);
+  return m > 0 && m < sizeof full ? std::string(full, m) : folder + "..\\modules";
 }
 
 std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options) {
@@ -123,6 +157,25 @@ std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options)
         return usage(std::string("--updates must be a whole number of at least 1, not '") +
                      value + "'");
       options->updates = int(number);
+    } else if (arg == "--panel-cfg") {
+      options->panel_cfg = value;
+    } else if (arg == "--gauges") {
+      options->gauges = value;
+    } else if (arg == "--panel-window") {
+      if (!Decimal(value, 0, 99, &number) || number != int(number))
+        return usage(std::string("--panel-window must be a window number, 0 to 99, not '") +
+                     value + "'");
+      options->panel_window = int(number);
+    } else if (arg == "--rate") {
+      if (!Decimal(value, 1, 1000, &number))
+        return usage(std::string("--rate must be updates a second, 1 to 1000, not '") + value +
+                     "'");
+      options->rate = number;
+    } else if (arg == "--fps") {
+      if (!Decimal(value, 0.01, 1000, &number))
+        return usage(std::string("--fps must be frames a second, 0.01 to 1000, not '") + value +
+                     "'");
+      options->fps = number;
     } else if (arg == "--set") {
       std::string name, text, error;
       Action action;
@@ -142,7 +195,11 @@ std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options)
       return usage("unknown option " + arg);
     }
   }
-  if (options->modules.empty()) return usage("no module given");
+  if (!options->panel_cfg.empty() && (options->panel || !options->modules.empty()))
+    return usage("--panel-cfg draws its own modules: give no module and no --panel");
+  if (options->panel_cfg.empty() && (!options->gauges.empty() || options->panel_window))
+    return usage("--gauges and --panel-window go with --panel-cfg");
+  if (options->panel_cfg.empty() && options->modules.empty()) return usage("no module given");
   if (options->output.empty()) return usage("no output given (-o FILE)");
   if (!options->panel && options->modules.size() > 1)
     return usage("more than one module given without --panel");
@@ -178,11 +235,18 @@ std::optional<Failure> Build(const Options& options, std::unique_ptr<preview::Sc
                                             .outlines = options.outlines,
                                             .whole_sprites = options.whole_sprites};
   std::string error;
-  if (options.panel)
+  std::vector<std::string> warnings;
+  if (!options.panel_cfg.empty())
+    *scene = preview::Scene::OfPanelWindow(
+        options.panel_cfg, options.gauges.empty() ? BuildModulesFolder() : options.gauges,
+        options.panel_window, scene_options, &error, &warnings);
+  else if (options.panel)
     *scene = preview::Scene::SideBySide(options.modules, scene_options, &error);
   else
     *scene = preview::Scene::OfModule(options.modules[0], scene_options, &error);
   if (!*scene) return Failure{error};
+  // A gauge line that cannot be served is drawn as an outline; the rest goes on.
+  for (const std::string& warning : warnings) std::fprintf(stderr, "gauge_preview: %s\n", warning.c_str());
   for (const Action& action : options.actions) {
     if (action.set.empty()) {
       int index = -1;

@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
+#include "preview/bmp_file.h"
+#include "preview/panel_cfg.h"
 #include "preview/variables.h"
 #include "standin_host/bitmap_resource.h"
 #include "standin_host/native_path.h"
@@ -163,6 +168,63 @@ std::unique_ptr<Scene> Scene::SideBySide(const std::vector<std::string>& paths,
   scene->design_height_ = tallest + 2 * kMargin + kCaptionHeight;
   scene->fill_ = kRowPanel;
   scene->width_ = options.width;
+  scene->Start(boxes);
+  return scene;
+}
+
+std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
+                                            const std::string& gauges_dir, int window,
+                                            const SceneOptions& options, std::string* error,
+                                            std::vector<std::string>* warnings) {
+  constexpr double kUnservedSide = 64;
+  std::ifstream file(NativePath(cfg_path), std::ios::binary);
+  if (!file || IsDirectory(cfg_path)) {
+    *error = cfg_path + ": no such file";
+    return nullptr;
+  }
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const PanelWindow panel = ReadPanelWindow(text, window);
+  char section[32];
+  std::snprintf(section, sizeof section, "[Window%02d]", window);
+  if (!panel.found) {
+    *error = cfg_path + ": no " + section + " section";
+    return nullptr;
+  }
+  if (panel.file.empty()) {
+    *error = cfg_path + ": " + section + " names no bitmap (file=)";
+    return nullptr;
+  }
+  // The bitmap lies beside the panel.cfg unless its name says otherwise.
+  const bool absolute = panel.file[0] == '/' || panel.file[0] == '\\' ||
+                        (panel.file.size() > 1 && panel.file[1] == ':');
+  const size_t slash = cfg_path.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "" : cfg_path.substr(0, slash + 1);
+  std::unique_ptr<Scene> scene(new Scene);
+  if (!ReadBmp(absolute ? panel.file : folder + panel.file, &scene->background_, error))
+    return nullptr;
+  scene->design_width_ = scene->background_.width();
+  scene->design_height_ = scene->background_.height();
+  scene->width_ = options.width;
+
+  const char* separator = gauges_dir.find('/') == std::string::npos ? "\\" : "/";
+  std::vector<DesignBox> boxes;
+  for (const PanelGaugeLine& line : panel.gauges) {
+    auto gauge = std::make_unique<SceneGauge>();
+    gauge->name = cfg_path + ":" + std::to_string(line.line) + ": " + line.text;
+    gauge->label = line.module.empty() ? line.text.substr(0, line.text.find('=')) : line.module;
+    std::string problem = line.problem;
+    if (problem.empty() && Open(*gauge, gauges_dir + separator + line.module, options, &problem)) {
+      // Over the panel bitmap: no printed scale, nothing beneath the module.
+      gauge->options.printed_scale = false;
+      gauge->options.panel = draw::Colour{};
+      boxes.push_back({double(line.x), double(line.y), double(line.width), double(line.height)});
+    } else {
+      warnings->push_back(gauge->name + ": " + problem);
+      const double side = line.width ? line.width : kUnservedSide;
+      boxes.push_back({double(line.x), double(line.y), side, line.height ? line.height : side});
+    }
+    scene->gauges_.push_back(std::move(gauge));
+  }
   scene->Start(boxes);
   return scene;
 }
