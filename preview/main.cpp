@@ -4,11 +4,13 @@
 //   gauge_preview MODULE.gau [options] -o PICTURE.png
 //   gauge_preview MODULE.gau --trace FLIGHT.csv [options] -o PREFIX
 //   gauge_preview --panel MODULE.gau... | --panel DIR [options] -o PICTURE.png
+//   gauge_preview --panel-cfg PANEL.cfg [--gauges DIR] [--panel-window N] [options] -o ...
 //
-// The module is loaded into the stand-in host, installed and initialised;
-// then the variables and clicks run in the order given, the value callbacks
-// are called --updates times (the last call is the one drawn) and the
-// picture is composed from the module's own elements and bitmaps.
+// Each module is loaded into its own stand-in host, installed and
+// initialised, all of them live at once (preview/scene.h); then the
+// variables and clicks run in the order given, the value callbacks are
+// called --updates times (the last call is the one drawn) and the picture
+// is composed from the modules' own elements and bitmaps.
 //
 // Options:
 //   --set NAME=VALUE  a host variable in a pilot's units: climb (m/s),
@@ -16,7 +18,8 @@
 //                     (metres or feet), reference (metres), baro (hPa),
 //                     airspeed (knots, or with km/h after the number), or a
 //                     token by number (65=256). Repeatable.
-//   --width PIXELS    on-screen width of the gauge (default: its design width)
+//   --width PIXELS    on-screen width of the gauge or panel (default: its
+//                     design width)
 //   --click X,Y[,EVENT]  a mouse event at an on-screen point, through the
 //                     installed mouse list's hit test (EVENT default
 //                     0x20000000). Repeatable.
@@ -27,12 +30,21 @@
 //   --outlines        the mouse list's groups (yellow) and hotspots (cyan)
 //   --whole-sprites   sprites without their window bitmap (the whole disk)
 //   --trace FILE      a flight trace: CSV with a header row naming "time"
-//                     first and any of the variable names above; one frame
-//                     per row with one callback round each, written as
-//                     PREFIX_0001.png ... and a contact sheet PREFIX_sheet.png
+//                     (seconds, never going back) first and any of the
+//                     variable names above. Callback rounds run --rate times
+//                     a second with the variables interpolated between rows;
+//                     a frame at each row (or --fps a second) is written as
+//                     PREFIX_0001.png ... with a contact sheet PREFIX_sheet.png
+//   --rate N          callback rounds a second along a trace (default 18)
+//   --fps N           trace frames a second instead of one a row
 //   --panel           the modules side by side (a folder stands for its four
 //                     modules) in one picture; --width is the whole panel's,
 //                     clicks go to the gauge under the point
+//   --panel-cfg FILE  window --panel-window (default 0) of a panel.cfg: its
+//                     bitmap with every gauge line's module from --gauges
+//                     (default: the build's modules folder beside this
+//                     program's); a line that cannot be served is drawn as
+//                     an outline and named on stderr
 //   -o FILE           the picture to write (a trace: the prefix)
 //
 // Paths may be Unix paths when it runs under Wine. Exit status 0; 1 with
@@ -51,6 +63,7 @@
 #include <vector>
 
 #include "preview/scene.h"
+#include "preview/trace_timeline.h"
 #include "preview/variables.h"
 #include "standin_host/draw/png.h"
 #include "standin_host/host.h"
@@ -61,6 +74,7 @@ namespace {
 using preview::TokenValue;
 
 constexpr int kDefaultUpdates = 54;
+constexpr double kDefaultRate = 18.0;  // the simulator's panel updates a second
 constexpr uint32_t kDefaultEvent = 0x20000000;
 const char* const kPanelModules[] = {"airspeed160", "vario10", "altimeterkm", "airbrakelever"};
 
@@ -90,7 +104,7 @@ struct Options {
   std::string panel_cfg;
   std::string gauges;  // folder of a panel.cfg's modules; empty: the build's
   int panel_window = 0;
-  double rate = 18.0;  // callback rounds a second along a trace
+  double rate = kDefaultRate;  // callback rounds a second along a trace
   double fps = 0.0;    // trace frames a second; 0: one at each row
 };
 
@@ -200,6 +214,8 @@ std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options)
   if (options->panel_cfg.empty() && (!options->gauges.empty() || options->panel_window))
     return usage("--gauges and --panel-window go with --panel-cfg");
   if (options->panel_cfg.empty() && options->modules.empty()) return usage("no module given");
+  if (options->trace.empty() && (options->fps > 0 || options->rate != kDefaultRate))
+    return usage("--rate and --fps go with --trace");
   if (options->output.empty()) return usage("no output given (-o FILE)");
   if (!options->panel && options->modules.size() > 1)
     return usage("more than one module given without --panel");
@@ -316,8 +332,10 @@ std::optional<Failure> ReadTrace(const std::string& path, std::vector<TraceRow>*
       return Failure{where + "expected " + std::to_string(header.size()) + " fields, got " +
                      std::to_string(fields.size())};
     TraceRow row;
-    if (!preview::ParseNumber(fields[0], &row.time))
+    if (!preview::ParseNumber(fields[0], &row.time) || !std::isfinite(row.time))
       return Failure{where + "time '" + fields[0] + "' is not a number"};
+    if (!rows->empty() && row.time < rows->back().time)
+      return Failure{where + "time " + fields[0] + " is before the row above"};
     char time[32];
     std::snprintf(time, sizeof time, "t %g s", row.time);
     row.caption = time;
@@ -333,6 +351,24 @@ std::optional<Failure> ReadTrace(const std::string& path, std::vector<TraceRow>*
   return std::nullopt;
 }
 
+// A frame shrunk for the contact sheet, with its time and, beneath, the
+// row's values, each shrunk to fit.
+draw::Canvas Thumbnail(const draw::Canvas& frame, const std::string& text) {
+  constexpr int kThumb = 160, kCaption = 26;
+  const double k = double(kThumb) / frame.width();
+  draw::Canvas thumb(kThumb, int(frame.height() * k + 0.5) + kCaption);
+  thumb.DrawImage(frame, draw::Affine::Scale(k));
+  auto caption = [&](const std::string& line, double y, double height, draw::Colour colour) {
+    const double fit = (kThumb - 6) / std::max(1.0, draw::Canvas::TextWidth(line, 1.0));
+    thumb.Text(line, {kThumb / 2.0, y}, std::min(height, fit), colour);
+  };
+  const size_t rest = text.find("  ");
+  caption(text.substr(0, rest), thumb.height() - kCaption + 8.0, 7, draw::Colour::Rgb(220, 220, 210));
+  if (rest != std::string::npos)
+    caption(text.substr(rest + 2), thumb.height() - 7.0, 6, draw::Colour::Rgb(170, 170, 160));
+  return thumb;
+}
+
 std::optional<Failure> Trace(const Options& options) {
   std::vector<TraceRow> rows;
   if (auto failure = ReadTrace(options.trace, &rows)) return failure;
@@ -340,32 +376,50 @@ std::optional<Failure> Trace(const Options& options) {
   if (prefix.size() > 4 && prefix.compare(prefix.size() - 4, 4, ".png") == 0)
     prefix.resize(prefix.size() - 4);
 
+  // Frames at the rows, or every 1/fps seconds from the first row to the last.
+  struct Frame {
+    double time;
+    std::string caption;
+  };
+  std::vector<Frame> frames;
+  const double start = rows.front().time, end = rows.back().time;
+  if (options.fps > 0) {
+    for (int64_t j = 0; start + j / options.fps <= end + 1e-9; ++j) {
+      char caption[32];
+      std::snprintf(caption, sizeof caption, "t %.2f s", start + j / options.fps);
+      frames.push_back({start + j / options.fps, caption});
+    }
+  } else {
+    for (const TraceRow& row : rows) frames.push_back({row.time, row.caption});
+  }
+  std::vector<preview::TimedValues> timed;
+  for (const TraceRow& row : rows) timed.push_back({row.time, row.set});
+  const preview::TraceTimeline timeline(std::move(timed));
+
   std::unique_ptr<preview::Scene> scene;
   if (auto failure = Build(options, &scene)) return failure;
-  constexpr int kColumns = 6, kThumb = 160, kGap = 8, kCaption = 26;
+  constexpr int kColumns = 6, kThumb = 160, kGap = 8, kSheetFrames = 96;
+  // A long trace's sheet shows frames evenly spread, at most kSheetFrames.
+  const size_t sheet_step = (frames.size() + kSheetFrames - 1) / kSheetFrames;
   std::vector<draw::Canvas> thumbs;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    scene->Set(rows[i].set);
+  // Callback rounds run at the update rate, each with the variables of its
+  // moment; a frame is drawn in the last round at or before its time.
+  size_t next = 0;
+  for (int64_t round = 0; next < frames.size(); ++round) {
+    scene->Set(timeline.At(start + round / options.rate));
+    if (preview::RoundAt(start, frames[next].time, options.rate) > round) {
+      scene->Update();
+      continue;
+    }
     const draw::Canvas frame = scene->Render();
     if (auto trouble = scene->Trouble()) return Failure{*trouble};
-    char name[32];
-    std::snprintf(name, sizeof name, "_%04zu.png", i + 1);
-    if (auto failure = Write(frame, prefix + name)) return failure;
-    const double k = double(kThumb) / frame.width();
-    draw::Canvas thumb(kThumb, int(frame.height() * k + 0.5) + kCaption);
-    thumb.DrawImage(frame, draw::Affine::Scale(k));
-    // The time, and beneath it the row's values, each shrunk to fit.
-    auto caption = [&](const std::string& text, double y, double height, draw::Colour colour) {
-      const double fit = (kThumb - 6) / std::max(1.0, draw::Canvas::TextWidth(text, 1.0));
-      thumb.Text(text, {kThumb / 2.0, y}, std::min(height, fit), colour);
-    };
-    const size_t rest = rows[i].caption.find("  ");
-    caption(rows[i].caption.substr(0, rest), thumb.height() - kCaption + 8.0, 7,
-            draw::Colour::Rgb(220, 220, 210));
-    if (rest != std::string::npos)
-      caption(rows[i].caption.substr(rest + 2), thumb.height() - 7.0, 6,
-              draw::Colour::Rgb(170, 170, 160));
-    thumbs.push_back(thumb);
+    for (; next < frames.size() && preview::RoundAt(start, frames[next].time, options.rate) <= round;
+         ++next) {
+      char name[32];
+      std::snprintf(name, sizeof name, "_%04zu.png", next + 1);
+      if (auto failure = Write(frame, prefix + name)) return failure;
+      if (next % sheet_step == 0) thumbs.push_back(Thumbnail(frame, frames[next].caption));
+    }
   }
   const int columns = std::min<int>(kColumns, int(thumbs.size()));
   const int lines = int((thumbs.size() + columns - 1) / columns);
@@ -386,7 +440,10 @@ int main(int argc, char** argv) {
                  "usage: gauge_preview MODULE.gau [--set NAME=VALUE]... [--width PIXELS]\n"
                  "         [--click X,Y[,EVENT]]... [--updates N] [--no-scale] [--outlines]\n"
                  "         [--whole-sprites] [--trace FLIGHT.csv] -o OUTPUT\n"
-                 "       gauge_preview --panel MODULE.gau...|DIR [options] -o OUTPUT.png\n");
+                 "         [--rate N] [--fps N]\n"
+                 "       gauge_preview --panel MODULE.gau...|DIR [options] -o OUTPUT.png\n"
+                 "       gauge_preview --panel-cfg PANEL.cfg [--gauges DIR] [--panel-window N]\n"
+                 "         [options] -o OUTPUT.png\n");
     return 2;
   }
   Options options;
