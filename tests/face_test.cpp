@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "tests/gauge_fixture.h"
+#include "tests/calibration_table.h"
 #include "tests/picture_file.h"
 
 namespace gauge_test {
@@ -23,34 +23,14 @@ std::string FacePath(const std::string& module) {
   return std::string(GAUGE_MODULE_DIR) + "/" + module + "_face.bmp";
 }
 
-struct Point {
-  double x, y;
-};
+using Point = TablePoint;
+using Table = CalibrationTable;
 
-struct Table {
-  Point pivot;                  // centre of the pivot's pixel
-  std::vector<Point> points;    // centres of the entries' pixels
-  std::vector<double> values;
-};
-
-// The needle's calibration table as the host reads it from the module.
 class FaceTest : public GaugeTest {
  protected:
   Table ReadTable(const std::string& module) {
     LoadGauge(module);
-    Table t;
-    for (ElementHeader* e : host_.Elements()) {
-      if (Word(e, layout::kElementKind) != layout::kKindNeedle) continue;
-      t.pivot = {int32_t(Word(e, layout::kElementPositionX)) + 0.5,
-                 int32_t(Word(e, layout::kElementPositionY)) + 0.5};
-      const auto* entry = Pointer<const uint8_t>(e, layout::kNeedleCalibration);
-      for (uint32_t i = 0; i < Word(e, layout::kNeedleCalibrationCount); ++i) {
-        const uint8_t* p = entry + i * layout::kCalibrationPointSize;
-        t.points.push_back({int32_t(Word(p, layout::kCalibrationX)) + 0.5,
-                            int32_t(Word(p, layout::kCalibrationY)) + 0.5});
-        t.values.push_back(Double(p, layout::kCalibrationValue));
-      }
-    }
+    const Table t = ReadCalibrationTable(host_);
     EXPECT_FALSE(t.points.empty()) << module << " has no calibrated needle";
     return t;
   }

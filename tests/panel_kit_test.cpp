@@ -4,13 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <set>
-#include <sstream>
 
+#include "tests/kit_cfg.h"
 #include "tests/module_resources.h"
 #include "tests/picture_file.h"
 
@@ -20,71 +17,19 @@ using picture_file::Picture;
 
 const std::string kKit = PANEL_KIT_DIR;
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
-  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
-// panel.cfg as section -> key -> value, names in lower case.
-using Cfg = std::map<std::string, std::map<std::string, std::string>>;
-Cfg ReadCfg(const std::string& path) {
-  Cfg cfg;
-  std::ifstream in(path, std::ios::binary);
-  std::string line, section;
-  while (std::getline(in, line)) {
-    line = Trim(line);
-    if (line.empty()) continue;
-    if (line.front() == '[') {
-      section = Lower(line.substr(1, line.find(']') - 1));
-      cfg[section];
-    } else if (const size_t eq = line.find('='); eq != std::string::npos) {
-      cfg[section][Lower(Trim(line.substr(0, eq)))] = Trim(line.substr(eq + 1));
-    } else {
-      cfg[section]["(malformed)"] = line;
-    }
-  }
-  return cfg;
-}
-
-struct GaugeLine {
-  std::string key, module;
-  int x = 0, y = 0;
-};
-
-std::vector<GaugeLine> GaugeLines(const std::map<std::string, std::string>& window) {
-  std::vector<GaugeLine> lines;
-  for (const auto& [key, value] : window) {
-    if (key.rfind("gauge", 0) != 0) continue;
-    GaugeLine g{.key = key};
-    std::string x, y;
-    std::istringstream fields(value);
-    std::getline(fields, g.module, ',');
-    std::getline(fields, x, ',');
-    std::getline(fields, y, ',');
-    g.module = Trim(g.module);
-    g.x = std::stoi(x);
-    g.y = std::stoi(y);
-    EXPECT_TRUE(fields.eof()) << key << "=" << value << ": more than FILE, x, y";
-    lines.push_back(g);
-  }
-  return lines;
-}
+using kit_cfg::GaugeLine;
 
 class PanelKitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    cfg_ = ReadCfg(kKit + "/panel.cfg");
+    cfg_ = kit_cfg::Read(kKit + "/panel.cfg");
     ASSERT_TRUE(cfg_.count("window00")) << "panel.cfg has no [Window00]";
     window_ = cfg_["window00"];
-    gauges_ = GaugeLines(window_);
+    gauges_ = kit_cfg::GaugeLines(window_);
     panel_ = picture_file::LoadFile(kKit + "/" + window_["file"]);
     ASSERT_EQ(panel_.error, "");
   }
-  Cfg cfg_;
+  kit_cfg::Cfg cfg_;
   std::map<std::string, std::string> window_;
   std::vector<GaugeLine> gauges_;
   Picture panel_;
