@@ -46,6 +46,11 @@ $preview "$modules/airspeed160.gau" --set airspeed=185km/h -o "$out/airspeed-185
 $preview --panel "$modules" --set climb=2.5 --set altitude=1250 --set airspeed=85km/h \
   --click 100,100 -o "$out/panel.png"
 
+# The glider panel kit as the simulator shows it, drawn from its panel.cfg:
+# 1.5 m/s, 1,250 m, 90 km/h, the air brakes a quarter out.
+$preview --panel-cfg "$build/panel/Panel/panel.cfg" --set climb=1.5 --set altitude=1250 \
+  --set airspeed=90km/h --click 131,174 -o "$out/panel-kit.png"
+
 # A thermal climb, one frame a row, one variometer callback a frame: the
 # needle lags behind the climb by the averaging window. Only the contact
 # sheet is kept.
