@@ -9,7 +9,7 @@
 namespace pic {
 
 namespace dial {
-constexpr double kFaceRadius = 136;      // 272 across
+constexpr double kFaceRadius = 136;  // 272 across
 constexpr double kTickOuter = 133;
 constexpr double kShortTickInner = 125;
 constexpr double kLongTickInner = 115;

@@ -79,7 +79,8 @@ void DrawScale(Canvas& c, const Scale& s) {
     // The label stands upright inside its mark; two entries on one point
     // (a scale closing on itself) put theirs either side of it, the earlier
     // one clockwise.
-    TextPlacement at{.centre = {}, .glyph_width = 11, .glyph_height = 18, .advance = 13, .stroke = 2.6};
+    TextPlacement at{
+        .centre = {}, .glyph_width = 11, .glyph_height = 18, .advance = 13, .stroke = 2.6};
     const double width = at.advance * double(e[i].label.size() - 1) + at.glyph_width;
     const double reach = std::fabs(u.x) * width / 2 + std::fabs(u.y) * at.glyph_height / 2;
     at.centre = s.pivot + u * (kLabelOuter - reach);
@@ -90,8 +91,11 @@ void DrawScale(Canvas& c, const Scale& s) {
     }
     DrawText(c, e[i].label, at, dial::kCream);
   }
-  TextPlacement unit{.centre = s.pivot + Vec2{0, 46}, .glyph_width = 8, .glyph_height = 14,
-                     .advance = 11, .stroke = 2.1};
+  TextPlacement unit{.centre = s.pivot + Vec2{0, 46},
+                     .glyph_width = 8,
+                     .glyph_height = 14,
+                     .advance = 11,
+                     .stroke = 2.1};
   DrawText(c, s.unit, unit, dial::kCream);
 }
 
@@ -110,11 +114,15 @@ std::string Printed(const char* format, double value) {
 
 Picture DrawVarioFace() {
   using namespace vario_calibration;
-  Scale s{.pivot = {kPivotX, kPivotY}, .entries = {}, .minor_step = 128, .medium_every = 2, .unit = "m/s"};
+  Scale s{.pivot = {kPivotX, kPivotY},
+          .entries = {},
+          .minor_step = 128,
+          .medium_every = 2,
+          .unit = "m/s"};
   for (const Entry& e : kEntries) {
     const double ms = e.value / 256;  // the table holds 1/256 m/s
-    s.entries.push_back({{double(e.x), double(e.y)}, e.value,
-                         ms == 0 ? "0" : Printed("%+.0f", ms)});
+    s.entries.push_back(
+        {{double(e.x), double(e.y)}, e.value, ms == 0 ? "0" : Printed("%+.0f", ms)});
   }
   Canvas c(315, 315);
   DrawScale(c, s);
@@ -124,11 +132,14 @@ Picture DrawVarioFace() {
 Picture DrawAirspeedFace() {
   using namespace airspeed_calibration;
   // Small marks every 5 km/h, longer ones every 10.
-  Scale s{.pivot = {kPivotX, kPivotY}, .entries = {}, .minor_step = 5 * kKnotsPerKmh, .medium_every = 2,
+  Scale s{.pivot = {kPivotX, kPivotY},
+          .entries = {},
+          .minor_step = 5 * kKnotsPerKmh,
+          .medium_every = 2,
           .unit = "km/h"};
   for (const Entry& e : kEntries)  // the table holds knots; labels in whole km/h
-    s.entries.push_back({{double(e.x), double(e.y)}, e.value,
-                         Printed("%.0f", std::round(e.value / kKnotsPerKmh))});
+    s.entries.push_back(
+        {{double(e.x), double(e.y)}, e.value, Printed("%.0f", std::round(e.value / kKnotsPerKmh))});
   Canvas c(315, 315);
   DrawScale(c, s);
   return Reduced(c);
@@ -139,9 +150,7 @@ Picture DrawLeverPlate() {
   const double size = kDesignWidth;
   // The knob's centre in canvas points: gauge pixel (x, y) spans x..x+1, so
   // the gauge's point (200 - L, L) is the canvas point (199.5 - L, L - 0.5).
-  auto knob = [](int lever) {
-    return Vec2{KnobCentreX(lever) - 0.5, KnobCentreY(lever) - 0.5};
-  };
+  auto knob = [](int lever) { return Vec2{KnobCentreX(lever) - 0.5, KnobCentreY(lever) - 0.5}; };
   const Vec2 in = knob(kLeverMin), out = knob(kLeverMax);
   Canvas c(kDesignWidth, kDesignWidth);
   c.Fill([=](Vec2 p) { return BoxDistance(p, 3.5, 3.5, size - 4.5, size - 4.5, 14); },

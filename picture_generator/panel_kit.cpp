@@ -12,22 +12,24 @@ namespace {
 constexpr int kPanelWidth = 1212, kPanelHeight = 348;
 
 // One gauge on the panel: its module (file name without .gau), the top-left
-// corner of its background on the panel bitmap, its size there, and the face
-// printed beneath it (none for the altimeter, which carries its own dial).
+// corner of its background on the panel bitmap, its size there, whether it
+// is a round instrument set in a case, and the face printed beneath it (none
+// for the altimeter, which carries its own dial).
 struct PanelGauge {
   const char* module;
   int x, y;
   int size;
+  bool round;
   Picture (*face)();
 };
 
 // Left to right as in the cockpit: the air-brake handle on the left, then the
 // airspeed indicator, the variometer and the altimeter.
 const PanelGauge kGauges[] = {
-    {"airbrakelever", 16, 74, 200, DrawLeverPlate},
-    {"airspeed160", 232, 16, 315, DrawAirspeedFace},
-    {"vario10", 555, 16, 315, DrawVarioFace},
-    {"altimeterkm", 878, 16, 315, nullptr},
+    {"airbrakelever", 16, 74, 200, false, DrawLeverPlate},
+    {"airspeed160", 232, 16, 315, true, DrawAirspeedFace},
+    {"vario10", 555, 16, 315, true, DrawVarioFace},
+    {"altimeterkm", 878, 16, 315, true, nullptr},
 };
 
 // The panel's own surface: a matt dark grey, a little lighter at the top, a
@@ -37,11 +39,12 @@ Canvas DrawPanelSurface() {
   c.Fill([](Vec2) { return -1.0; },
          [](Vec2 p, double) { return Grey(62 - 16 * p.y / kPanelHeight); });
   for (const PanelGauge& g : kGauges) {
-    if (g.size != 315) continue;
-    const Vec2 centre{g.x + 157.0, g.y + 157.0};
+    if (!g.round) continue;
+    // The pivot pixel of a round gauge, (157, 157) on a 315 background.
+    const Vec2 centre{double(g.x + g.size / 2), double(g.y + g.size / 2)};
     c.Fill([=](Vec2 p) { return CircleDistance(p, centre, 148); },
-           [](Vec2, double depth) { return Grey(depth < 2 ? 90 - 20 * depth : 34); },
-           g.x - 2, g.y - 2, g.x + 317, g.y + 317);
+           [](Vec2, double depth) { return Grey(depth < 2 ? 90 - 20 * depth : 34); }, g.x - 2,
+           g.y - 2, g.x + g.size + 2, g.y + g.size + 2);
     for (Vec2 corner : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{-1, 1}, Vec2{1, 1}})
       DrawScrew(c, centre + corner * 136, 60 + 35 * corner.x - 25 * corner.y);
   }
@@ -83,7 +86,8 @@ PanelKit MakePanelKit() {
     const Picture face = g.face();
     for (int y = 0; y < face.height; ++y)
       for (int x = 0; x < face.width; ++x)
-        if (const uint8_t i = face.pixels[size_t(y) * face.width + x]) bitmap.at(g.x + x, g.y + y) = i;
+        if (const uint8_t i = face.pixels[size_t(y) * face.width + x])
+          bitmap.at(g.x + x, g.y + y) = i;
   }
   return {bitmap, PanelCfg()};
 }

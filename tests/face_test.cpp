@@ -87,8 +87,8 @@ double Degrees(Point from, Point to) {
 double ModelDirection(const Table& t, double value) {
   double angle = Degrees(t.pivot, t.points[0]);
   for (size_t i = 1; i < t.points.size(); ++i) {
-    const double turn = std::fmod(Degrees(t.pivot, t.points[i]) -
-                                  Degrees(t.pivot, t.points[i - 1]) + 720, 360);
+    const double turn =
+        std::fmod(Degrees(t.pivot, t.points[i]) - Degrees(t.pivot, t.points[i - 1]) + 720, 360);
     if (value <= t.values[i])
       return angle + turn * (value - t.values[i - 1]) / (t.values[i] - t.values[i - 1]);
     angle += turn;
@@ -126,8 +126,8 @@ TEST_F(FaceTest, SmallMarksFollowThePiecewiseLinearMapping) {
     const char* module;
     double step;  // table units between small marks
   } cases[] = {
-      {"vario10", 128},               // 0.5 m/s in 1/256 m/s
-      {"airspeed160", 5 * 0.54},      // 5 km/h in knots
+      {"vario10", 128},           // 0.5 m/s in 1/256 m/s
+      {"airspeed160", 5 * 0.54},  // 5 km/h in knots
   };
   for (const auto& c : cases) {
     const Table t = ReadTable(c.module);

@@ -55,8 +55,8 @@ TEST_F(PanelKitTest, CfgHasTheSimulatorsSectionsAndOneLinePerModule) {
     EXPECT_TRUE(std::filesystem::exists(module_resources::ModulePath(gauges_[i].module)))
         << gauges_[i].key << " names " << gauges_[i].module << ", which was not built";
   }
-  EXPECT_EQ(modules, (std::multiset<std::string>{"airbrakelever", "airspeed160", "altimeterkm",
-                                                 "vario10"}));
+  EXPECT_EQ(modules,
+            (std::multiset<std::string>{"airbrakelever", "airspeed160", "altimeterkm", "vario10"}));
 }
 
 // Each gauge's background lies wholly on the panel, apart from the others;
@@ -97,9 +97,9 @@ TEST_F(PanelKitTest, FacesLieExactlyWhereTheCfgPutsTheirGauges) {
         if (face.At(x, y).IsBlack() || face.At(x, y) == panel_.At(g.x + x, g.y + y)) continue;
         if (wrong++ == 0) first_x = x, first_y = y;
       }
-    EXPECT_EQ(wrong, 0) << g.module << "'s face differs from the panel at " << g.x << ", "
-                        << g.y << " in " << wrong << " pixels, first (" << first_x << ", "
-                        << first_y << ")";
+    EXPECT_EQ(wrong, 0) << g.module << "'s face differs from the panel at " << g.x << ", " << g.y
+                        << " in " << wrong << " pixels, first (" << first_x << ", " << first_y
+                        << ")";
   }
 }
 

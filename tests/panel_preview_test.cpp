@@ -6,9 +6,8 @@
 // measured in the preview of the kit's panel.cfg beside a copy of the
 // bitmap painted a plain grey (so that no print beneath hides part of a
 // needle from the measurement).
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <array>
@@ -74,7 +73,8 @@ class PanelPreviewTest : public GaugeTest {
     CreateDirectoryA(scratch_.c_str(), nullptr);
     const kit_cfg::Cfg cfg = kit_cfg::Read(kCfg);
     ASSERT_TRUE(cfg.count("window00"));
-    for (const kit_cfg::GaugeLine& g : kit_cfg::GaugeLines(cfg.at("window00"))) gauges_[g.module] = g;
+    for (const kit_cfg::GaugeLine& g : kit_cfg::GaugeLines(cfg.at("window00")))
+      gauges_[g.module] = g;
     const std::string bitmap = cfg.at("window00").at("file");
     const picture_file::Picture kit =
         picture_file::LoadFile(std::string(PANEL_KIT_DIR) + "/" + bitmap);
@@ -188,8 +188,8 @@ TEST_F(PanelPreviewTest, EveryNeedleLiesOnItsPrintedMarkAtEveryCalibrationValue)
       ASSERT_TRUE(gauges_.count(n.module)) << "panel.cfg has no line for " << n.module;
       const kit_cfg::GaugeLine& g = gauges_[n.module];
       const double px = g.x + n.table->pivot.x, py = g.y + n.table->pivot.y;
-      const double entry = Degrees(n.table->points[i].x - n.table->pivot.x,
-                                   n.table->points[i].y - n.table->pivot.y);
+      const double entry =
+          Degrees(n.table->points[i].x - n.table->pivot.x, n.table->points[i].y - n.table->pivot.y);
       const double needle = NeedleDirection(shot, px, py, entry);
       const double mark = MarkDirection(panel_, px, py, needle);
       EXPECT_NEAR(AngleBetween(needle, mark), 0, 0.5)
@@ -216,8 +216,8 @@ TEST_F(PanelPreviewTest, KnobStandsOnThePrintedTrackAtBothEndsAndInTheMiddle) {
   ASSERT_GT(w[0] * w[1], 0) << "no printed ends on the lever's plate";
   const TablePoint in{sx[0] / w[0], sy[0] / w[0]}, out{sx[1] / w[1], sy[1] / w[1]};
   const struct {
-    int pointer_x;   // on the gauge
-    TablePoint at;   // where the knob's centre belongs
+    int pointer_x;  // on the gauge
+    TablePoint at;  // where the knob's centre belongs
     const char* what;
   } cases[] = {
       {size - 1, in, "brakes in"},

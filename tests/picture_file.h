@@ -51,15 +51,19 @@ inline Picture FromHandle(HBITMAP bitmap, const std::string& what) {
     p.height = section.dsBm.bmHeight;
     p.bits_per_pixel = section.dsBm.bmBitsPixel;
     BITMAPINFO info{};
-    info.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER), .biWidth = p.width,
-                      .biHeight = -p.height, .biPlanes = 1, .biBitCount = 32,
+    info.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER),
+                      .biWidth = p.width,
+                      .biHeight = -p.height,
+                      .biPlanes = 1,
+                      .biBitCount = 32,
                       .biCompression = BI_RGB};
     std::vector<uint32_t> bgrx(size_t(p.width) * size_t(p.height));
     HDC dc = GetDC(nullptr);
     const int rows = GetDIBits(dc, bitmap, 0, UINT(p.height), bgrx.data(), &info, DIB_RGB_COLORS);
     ReleaseDC(nullptr, dc);
     if (rows != p.height) p.error = "GetDIBits read " + std::to_string(rows) + " rows of " + what;
-    for (uint32_t c : bgrx) p.pixels.push_back({int(c >> 16 & 255), int(c >> 8 & 255), int(c & 255)});
+    for (uint32_t c : bgrx)
+      p.pixels.push_back({int(c >> 16 & 255), int(c >> 8 & 255), int(c & 255)});
   }
   DeleteObject(bitmap);
   return p;
@@ -73,9 +77,8 @@ inline Picture LoadFile(const std::string& path) {
 }
 
 inline Picture LoadResource(int id) {
-  return FromHandle(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr),
-                                                    MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0,
-                                                    LR_CREATEDIBSECTION)),
+  return FromHandle(static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
+                                                    IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)),
                     "bitmap resource " + std::to_string(id));
 }
 
