@@ -47,6 +47,36 @@ draw::ScaleStyle StyleFor(const std::string& module) {
   return {};
 }
 
+// `picture` made `height` pixels tall at the same width, columns untouched:
+// shrunk, each row is the mean of the rows it covers by area; stretched,
+// each row is interpolated between the two nearest row centres.
+draw::Canvas Stretched(const draw::Canvas& picture, int height) {
+  draw::Canvas out(picture.width(), height);
+  const double step = double(picture.height()) / height;
+  for (int j = 0; j < height; ++j) {
+    const double from = j * step, to = (j + 1) * step;
+    const double centre = std::clamp((j + 0.5) * step - 0.5, 0.0, picture.height() - 1.0);
+    for (int x = 0; x < picture.width(); ++x) {
+      double r = 0, g = 0, b = 0, a = 0;
+      auto add = [&](int y, double weight) {
+        const draw::Colour& c = picture.At(x, y);
+        r += c.r * weight, g += c.g * weight, b += c.b * weight, a += c.a * weight;
+      };
+      if (step >= 1) {
+        for (int y = int(from); y < std::min(double(picture.height()), std::ceil(to)); ++y)
+          add(y, (std::min(to, y + 1.0) - std::max(from, double(y))) / step);
+      } else {
+        const int y = std::min(int(centre), picture.height() - 2 < 0 ? 0 : picture.height() - 2);
+        const double part = centre - y;
+        add(y, 1 - part);
+        if (part > 0) add(y + 1, part);
+      }
+      out.At(x, j) = {float(r), float(g), float(b), float(a)};
+    }
+  }
+  return out;
+}
+
 // The services carry no context: they reach the active host. Each call
 // into a module is made with its own host active.
 void Activate(SceneGauge& gauge) { standin::SetActiveHost(gauge.host.get()); }
@@ -280,8 +310,7 @@ draw::Canvas Scene::Render() {
     SceneGauge& gauge = *owned;
     if (!gauge.live) {
       const double inset = std::max(1.0, k_);
-      canvas.StrokeRect(gauge.left + inset / 2, gauge.top + inset / 2,
-                        gauge.left + gauge.width - inset / 2, gauge.top + gauge.height - inset / 2,
+      canvas.StrokeRect(gauge.left, gauge.top, gauge.left + gauge.width, gauge.top + gauge.height,
                         inset, kUnserved);
       const double fit =
           (gauge.width - 4 * inset) / std::max(1.0, draw::Canvas::TextWidth(gauge.label, 1.0));
@@ -295,9 +324,7 @@ draw::Canvas Scene::Render() {
     if (gauge.picture.height() == gauge.height)
       canvas.DrawAt(gauge.picture, gauge.left, gauge.top);
     else
-      canvas.DrawImage(gauge.picture, {1, 0, double(gauge.left), 0,
-                                       double(gauge.height) / gauge.picture.height(),
-                                       double(gauge.top)});
+      canvas.DrawAt(Stretched(gauge.picture, gauge.height), gauge.left, gauge.top);
   }
   for (const Label& label : labels_)
     canvas.Text(label.text, {label.centre.x * k_, label.centre.y * k_}, label.height * k_,
