@@ -47,9 +47,9 @@ bool ReadModuleFile(const std::string& path, const std::string& native, std::str
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
-    *error = path + (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION
-                         ? ": cannot be read (access denied)"
-                         : ": cannot be read (Windows error " + std::to_string(code) + ")");
+    *error = path + (code == ERROR_ACCESS_DENIED        ? ": cannot be read (access denied)"
+                     : code == ERROR_SHARING_VIOLATION ? ": cannot be read (another program holds it open)"
+                     : ": cannot be read (Windows error " + std::to_string(code) + ")");
     return false;
   }
   LARGE_INTEGER size{};
