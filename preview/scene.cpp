@@ -13,7 +13,6 @@
 #include "preview/variables.h"
 #include "standin_host/bitmap_resource.h"
 #include "standin_host/native_path.h"
-#include "standin_host/services_table.h"
 
 namespace preview {
 
@@ -47,9 +46,35 @@ draw::ScaleStyle StyleFor(const std::string& module) {
   return {};
 }
 
-// The services carry no context: they reach the active host. Each call
-// into a module is made with its own host active.
-void Activate(SceneGauge& gauge) { standin::SetActiveHost(gauge.host.get()); }
+// `picture` made `height` pixels tall at the same width, columns untouched:
+// shrunk, each row is the mean of the rows it covers by area; stretched,
+// each row is interpolated between the two nearest row centres.
+draw::Canvas Stretched(const draw::Canvas& picture, int height) {
+  draw::Canvas out(picture.width(), height);
+  const double step = double(picture.height()) / height;
+  for (int j = 0; j < height; ++j) {
+    const double from = j * step, to = (j + 1) * step;
+    const double centre = std::clamp((j + 0.5) * step - 0.5, 0.0, picture.height() - 1.0);
+    for (int x = 0; x < picture.width(); ++x) {
+      double r = 0, g = 0, b = 0, a = 0;
+      auto add = [&](int y, double weight) {
+        const draw::Colour& c = picture.At(x, y);
+        r += c.r * weight, g += c.g * weight, b += c.b * weight, a += c.a * weight;
+      };
+      if (step >= 1) {
+        for (int y = int(from); y < std::min(double(picture.height()), std::ceil(to)); ++y)
+          add(y, (std::min(to, y + 1.0) - std::max(from, double(y))) / step);
+      } else {
+        const int y = std::min(int(centre), picture.height() - 2 < 0 ? 0 : picture.height() - 2);
+        const double part = centre - y;
+        add(y, 1 - part);
+        if (part > 0) add(y + 1, part);
+      }
+      out.At(x, j) = {float(r), float(g), float(b), float(a)};
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -104,7 +129,6 @@ void Scene::Start(const std::vector<DesignBox>& boxes) {
     const double design_width = box.width > 0 ? box.width : host.BackgroundWidth();
     gauge.width = std::max(1, int(std::lround(design_width * k_)));
     host.SetScreenWidth(gauge.width);
-    Activate(gauge);
     host.Install(0);
     host.Initialize();
     gauge.live = true;
@@ -115,12 +139,10 @@ void Scene::Start(const std::vector<DesignBox>& boxes) {
 }
 
 Scene::~Scene() {
-  // Last made, first gone: each host hands the services back to the one
-  // made before it.
+  // Each module destroyed and unloaded in turn, the last made first.
   for (size_t i = gauges_.size(); i-- > 0;) {
     SceneGauge& gauge = *gauges_[i];
     if (gauge.live) {
-      Activate(gauge);
       gauge.host->Destroy();
     }
     gauge.renderer.reset();
@@ -254,7 +276,6 @@ std::optional<uint32_t> Scene::ClickGauge(int index, int x, int y, uint32_t even
   const int gy = gauge.height == own_height
                      ? y - gauge.top
                      : int(std::floor((y - gauge.top) * double(own_height) / gauge.height));
-  Activate(gauge);
   return gauge.host->Click(gx, gy, event);
 }
 
@@ -267,7 +288,6 @@ std::optional<uint32_t> Scene::Click(int x, int y, uint32_t event, int* gauge) {
 void Scene::Update() {
   for (auto& gauge : gauges_) {
     if (!gauge->live) continue;
-    Activate(*gauge);
     gauge->host->Update();
     gauge->renderer->Advance();
   }
@@ -280,8 +300,7 @@ draw::Canvas Scene::Render() {
     SceneGauge& gauge = *owned;
     if (!gauge.live) {
       const double inset = std::max(1.0, k_);
-      canvas.StrokeRect(gauge.left + inset / 2, gauge.top + inset / 2,
-                        gauge.left + gauge.width - inset / 2, gauge.top + gauge.height - inset / 2,
+      canvas.StrokeRect(gauge.left, gauge.top, gauge.left + gauge.width, gauge.top + gauge.height,
                         inset, kUnserved);
       const double fit =
           (gauge.width - 4 * inset) / std::max(1.0, draw::Canvas::TextWidth(gauge.label, 1.0));
@@ -289,15 +308,12 @@ draw::Canvas Scene::Render() {
                   std::min(9 * k_, fit), kUnserved);
       continue;
     }
-    Activate(gauge);
     gauge.host->Update();
     gauge.picture = gauge.renderer->Render(gauge.options);
     if (gauge.picture.height() == gauge.height)
       canvas.DrawAt(gauge.picture, gauge.left, gauge.top);
     else
-      canvas.DrawImage(gauge.picture, {1, 0, double(gauge.left), 0,
-                                       double(gauge.height) / gauge.picture.height(),
-                                       double(gauge.top)});
+      canvas.DrawAt(Stretched(gauge.picture, gauge.height), gauge.left, gauge.top);
   }
   for (const Label& label : labels_)
     canvas.Text(label.text, {label.centre.x * k_, label.centre.y * k_}, label.height * k_,
