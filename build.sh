@@ -9,4 +9,4 @@ source scripts/packages.sh
 PACKAGE_SET=build ensure_packages "${BUILD_PACKAGES[@]}"
 cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake "$@"
 cmake --build build --target user_programs
-ls -l build/modules/*.gau build/standin_host/standin_host.exe build/preview/gauge_preview.exe
+ls -l build/modules/*.gau build/modules/*_face.bmp build/panel/Panel/* build/standin_host/standin_host.exe build/preview/gauge_preview.exe

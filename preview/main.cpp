@@ -4,11 +4,13 @@
 //   gauge_preview MODULE.gau [options] -o PICTURE.png
 //   gauge_preview MODULE.gau --trace FLIGHT.csv [options] -o PREFIX
 //   gauge_preview --panel MODULE.gau... | --panel DIR [options] -o PICTURE.png
+//   gauge_preview --panel-cfg PANEL.cfg [--gauges DIR] [--panel-window N] [options] -o ...
 //
-// The module is loaded into the stand-in host, installed and initialised;
-// then the variables and clicks run in the order given, the value callbacks
-// are called --updates times (the last call is the one drawn) and the
-// picture is composed from the module's own elements and bitmaps.
+// Each module is loaded into its own stand-in host, installed and
+// initialised, all of them live at once (preview/scene.h); then the
+// variables and clicks run in the order given, the value callbacks are
+// called --updates times (the last call is the one drawn) and the picture
+// is composed from the modules' own elements and bitmaps.
 //
 // Options:
 //   --set NAME=VALUE  a host variable in a pilot's units: climb (m/s),
@@ -16,7 +18,8 @@
 //                     (metres or feet), reference (metres), baro (hPa),
 //                     airspeed (knots, or with km/h after the number), or a
 //                     token by number (65=256). Repeatable.
-//   --width PIXELS    on-screen width of the gauge (default: its design width)
+//   --width PIXELS    on-screen width of the gauge or panel (default: its
+//                     design width)
 //   --click X,Y[,EVENT]  a mouse event at an on-screen point, through the
 //                     installed mouse list's hit test (EVENT default
 //                     0x20000000). Repeatable.
@@ -27,11 +30,21 @@
 //   --outlines        the mouse list's groups (yellow) and hotspots (cyan)
 //   --whole-sprites   sprites without their window bitmap (the whole disk)
 //   --trace FILE      a flight trace: CSV with a header row naming "time"
-//                     first and any of the variable names above; one frame
-//                     per row with one callback round each, written as
-//                     PREFIX_0001.png ... and a contact sheet PREFIX_sheet.png
+//                     (seconds, never going back) first and any of the
+//                     variable names above. Callback rounds run --rate times
+//                     a second with the variables interpolated between rows;
+//                     a frame at each row (or --fps a second) is written as
+//                     PREFIX_0001.png ... with a contact sheet PREFIX_sheet.png
+//   --rate N          callback rounds a second along a trace (default 18)
+//   --fps N           trace frames a second instead of one a row
 //   --panel           the modules side by side (a folder stands for its four
-//                     modules) in one picture
+//                     modules) in one picture; --width is the whole panel's,
+//                     clicks go to the gauge under the point
+//   --panel-cfg FILE  window --panel-window (default 0) of a panel.cfg: its
+//                     bitmap with every gauge line's module from --gauges
+//                     (default: the build's modules folder beside this
+//                     program's); a line that cannot be served is drawn as
+//                     an outline and named on stderr
 //   -o FILE           the picture to write (a trace: the prefix)
 //
 // Paths may be Unix paths when it runs under Wine. Exit status 0; 1 with
@@ -39,17 +52,17 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "preview/scene.h"
+#include "preview/trace_file.h"
 #include "preview/variables.h"
-#include "standin_host/bitmap_resource.h"
-#include "standin_host/draw/gauge_renderer.h"
 #include "standin_host/draw/png.h"
 #include "standin_host/host.h"
 #include "standin_host/native_path.h"
@@ -59,6 +72,7 @@ namespace {
 using preview::TokenValue;
 
 constexpr int kDefaultUpdates = 54;
+constexpr double kDefaultRate = 18.0;  // the simulator's panel updates a second
 constexpr uint32_t kDefaultEvent = 0x20000000;
 const char* const kPanelModules[] = {"airspeed160", "vario10", "altimeterkm", "airbrakelever"};
 
@@ -85,6 +99,11 @@ struct Options {
   bool outlines = false;
   bool whole_sprites = false;
   bool panel = false;
+  std::string panel_cfg;
+  std::string gauges;  // folder of a panel.cfg's modules; empty: the build's
+  int panel_window = 0;
+  double rate = kDefaultRate;  // callback rounds a second along a trace
+  double fps = 0.0;    // trace frames a second; 0: one at each row
 };
 
 using standin::NativePath;
@@ -94,19 +113,31 @@ bool IsDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string Stem(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
+// A plain decimal number ("12", "-0.5"; no exponent, sign or space in
+// front, nothing after it) within [low, high].
+bool Decimal(const std::string& text, double low, double high, double* value) {
+  size_t i = text.size() > 1 && text[0] == '-' ? 1 : 0;
+  const size_t point = text.find('.');
+  size_t digits = 0;
+  for (size_t j = i; j < text.size(); ++j) {
+    if (j == point) continue;
+    if (text[j] < '0' || text[j] > '9') return false;
+    ++digits;
+  }
+  if (digits == 0 || text.size() > 32) return false;
+  *value = std::strtod(text.c_str(), nullptr);
+  return std::isfinite(*value) && *value >= low && *value <= high;
 }
 
-draw::ScaleStyle StyleFor(const std::string& module) {
-  const std::string stem = Stem(module);
-  if (stem == "vario10") return {.divisor = 256.0, .minor_step = 0.5, .unit = "m/s"};
-  if (stem == "airspeed160")
-    return {.divisor = 0.54, .round_to = 10.0, .minor_step = 10.0, .unit = "km/h"};
-  return {};
+// The build's modules folder: ../modules beside the program's own folder.
+std::string BuildModulesFolder() {
+  char program[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, program, sizeof program);
+  std::string folder(program, n);
+  folder.resize(folder.find_last_of("\\/") + 1);
+  char full[MAX_PATH];
+  const DWORD m = GetFullPathNameA((folder + "..\\modules").c_str(), sizeof full, full, nullptr);
+  return m > 0 && m < sizeof full ? std::string(full, m) : folder + "..\\modules";
 }
 
 std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options) {
@@ -138,6 +169,25 @@ std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options)
         return usage(std::string("--updates must be a whole number of at least 1, not '") +
                      value + "'");
       options->updates = int(number);
+    } else if (arg == "--panel-cfg") {
+      options->panel_cfg = value;
+    } else if (arg == "--gauges") {
+      options->gauges = value;
+    } else if (arg == "--panel-window") {
+      if (!Decimal(value, 0, 99, &number) || number != int(number))
+        return usage(std::string("--panel-window must be a window number, 0 to 99, not '") +
+                     value + "'");
+      options->panel_window = int(number);
+    } else if (arg == "--rate") {
+      if (!Decimal(value, 1, 1000, &number))
+        return usage(std::string("--rate must be updates a second, 1 to 1000, not '") + value +
+                     "'");
+      options->rate = number;
+    } else if (arg == "--fps") {
+      if (!Decimal(value, 0.01, 1000, &number))
+        return usage(std::string("--fps must be frames a second, 0.01 to 1000, not '") + value +
+                     "'");
+      options->fps = number;
     } else if (arg == "--set") {
       std::string name, text, error;
       Action action;
@@ -157,9 +207,14 @@ std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options)
       return usage("unknown option " + arg);
     }
   }
-  if (options->modules.empty()) return usage("no module given");
+  if (!options->panel_cfg.empty() && (options->panel || !options->modules.empty()))
+    return usage("--panel-cfg draws its own modules: give no module and no --panel");
+  if (options->panel_cfg.empty() && (!options->gauges.empty() || options->panel_window))
+    return usage("--gauges and --panel-window go with --panel-cfg");
+  if (options->panel_cfg.empty() && options->modules.empty()) return usage("no module given");
+  if (options->trace.empty() && (options->fps > 0 || options->rate != kDefaultRate))
+    return usage("--rate and --fps go with --trace");
   if (options->output.empty()) return usage("no output given (-o FILE)");
-  if (options->panel && !options->trace.empty()) return usage("--panel and --trace do not mix");
   if (!options->panel && options->modules.size() > 1)
     return usage("more than one module given without --panel");
   if (options->panel) {
@@ -176,77 +231,6 @@ std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options)
   return std::nullopt;
 }
 
-// One module in the stand-in host, installed and initialised, with the
-// command line's variables and clicks applied.
-class Gauge {
- public:
-  std::optional<Failure> Open(const std::string& path, const Options& options) {
-    path_ = path;
-    const std::string native = NativePath(path);
-    if (GetFileAttributesA(native.c_str()) == INVALID_FILE_ATTRIBUTES)
-      return Failure{path + ": no such file"};
-    if (IsDirectory(path)) return Failure{path + ": is a folder, not a gauge module"};
-    std::string error;
-    if (!host_.Load(native, &error)) {
-      if (error.find("cannot be loaded") != std::string::npos)
-        return Failure{path + ": not a gauge module (not a 32-bit Windows library)"};
-      if (error.rfind(native, 0) == 0) error.replace(0, native.size(), path);
-      return Failure{error};
-    }
-    if (!host_.gauge() || !host_.root() ||
-        !standin::FindBitmap(host_.module(), layout::kBackgroundBitmapId))
-      return Failure{path + ": not a gauge module (no gauge header with a background bitmap)"};
-    host_.SetVariable(preview::kUnitSystemToken, preview::kMetres);
-    if (options.width > 0) host_.SetScreenWidth(options.width);
-    host_.Install(0);
-    host_.Initialize();
-    renderer_.emplace(host_);
-    render_options_.printed_scale = options.printed_scale;
-    render_options_.scale = StyleFor(path);
-    render_options_.outlines = options.outlines;
-    render_options_.sprite_windows = !options.whole_sprites;
-    for (const Action& action : options.actions) {
-      if (action.set.empty()) {
-        auto result = host_.Click(action.x, action.y, action.event);
-        if (!result) std::printf("%s: click %d,%d: no hotspot there\n", path.c_str(), action.x, action.y);
-      }
-      Set(action.set);
-    }
-    return std::nullopt;
-  }
-  ~Gauge() {
-    if (host_.gauge() && renderer_) host_.Destroy();
-  }
-
-  void Set(const std::vector<TokenValue>& values) {
-    for (const auto& [token, value] : values) host_.SetVariable(token, value);
-  }
-  // `rounds` callback rounds, the last one drawn.
-  draw::Canvas Frame(int rounds) {
-    for (int i = 1; i < rounds; ++i) {
-      host_.Update();
-      renderer_->Advance();
-    }
-    host_.Update();
-    return renderer_->Render(render_options_);
-  }
-
-  // What went wrong in the module since it was opened: a fault inside one
-  // of its routines, or a mouse list the host refused. Nothing is drawn
-  // from such a module.
-  std::optional<Failure> Trouble() const {
-    if (host_.faulted()) return Failure{path_ + ": " + host_.fault()};
-    if (!host_.errors().empty()) return Failure{path_ + ": " + host_.errors().front()};
-    return std::nullopt;
-  }
-
- private:
-  std::string path_;
-  standin::Host host_;
-  std::optional<draw::GaugeRenderer> renderer_;
-  draw::RenderOptions render_options_;
-};
-
 std::optional<Failure> Write(const draw::Canvas& canvas, const std::string& path) {
   std::string error;
   if (!draw::WritePng(canvas, NativePath(path), &error)) {
@@ -257,136 +241,123 @@ std::optional<Failure> Write(const draw::Canvas& canvas, const std::string& path
   return std::nullopt;
 }
 
-std::optional<Failure> Single(const Options& options) {
-  Gauge gauge;
-  if (auto failure = gauge.Open(options.modules[0], options)) return failure;
-  const draw::Canvas picture = gauge.Frame(options.updates);
-  if (auto failure = gauge.Trouble()) return failure;
-  return Write(picture, options.output);
-}
-
-std::optional<Failure> Panel(const Options& options) {
-  constexpr int kMargin = 16, kCaption = 22;
-  std::vector<draw::Canvas> pictures;
-  for (const std::string& module : options.modules) {
-    Gauge gauge;
-    if (auto failure = gauge.Open(module, options)) return failure;
-    pictures.push_back(gauge.Frame(options.updates));
-    if (auto failure = gauge.Trouble()) return failure;
-  }
-  int width = kMargin, height = 0;
-  for (const draw::Canvas& p : pictures) {
-    width += p.width() + kMargin;
-    height = std::max(height, p.height());
-  }
-  draw::Canvas panel(width, height + 2 * kMargin + kCaption, draw::Colour::Rgb(40, 42, 45));
-  int x = kMargin;
-  for (size_t i = 0; i < pictures.size(); ++i) {
-    const draw::Canvas& p = pictures[i];
-    panel.DrawAt(p, x, kMargin + (height - p.height()) / 2);
-    panel.Text(Stem(options.modules[i]), {x + p.width() / 2.0, kMargin + height + kCaption / 2.0 + 4},
-               9, draw::Colour::Rgb(190, 190, 180));
-    x += p.width() + kMargin;
-  }
-  return Write(panel, options.output);
-}
-
-struct TraceRow {
-  double time = 0;
-  std::vector<TokenValue> set;
-  std::string caption;
-};
-
-std::optional<Failure> ReadTrace(const std::string& path, std::vector<TraceRow>* rows) {
-  std::ifstream file(NativePath(path));
-  if (!file) return Failure{path + ": no such file"};
-  auto fields_of = [](const std::string& line) {
-    std::vector<std::string> fields;
-    std::stringstream stream(line);
-    std::string field;
-    while (std::getline(stream, field, ',')) fields.push_back(field);
-    if (!line.empty() && line.back() == ',') fields.push_back("");
-    for (std::string& f : fields) {
-      f.erase(0, f.find_first_not_of(" \t\r"));
-      f.erase(f.find_last_not_of(" \t\r") + 1);
+// The scene the command line names, with its variables and clicks applied
+// in the order given.
+std::optional<Failure> Build(const Options& options, std::unique_ptr<preview::Scene>* scene) {
+  const preview::SceneOptions scene_options{.width = options.width,
+                                            .printed_scale = options.printed_scale,
+                                            .outlines = options.outlines,
+                                            .whole_sprites = options.whole_sprites};
+  std::string error;
+  std::vector<std::string> warnings;
+  if (!options.panel_cfg.empty())
+    *scene = preview::Scene::OfPanelWindow(
+        options.panel_cfg, options.gauges.empty() ? BuildModulesFolder() : options.gauges,
+        options.panel_window, scene_options, &error, &warnings);
+  else if (options.panel)
+    *scene = preview::Scene::SideBySide(options.modules, scene_options, &error);
+  else
+    *scene = preview::Scene::OfModule(options.modules[0], scene_options, &error);
+  if (!*scene) return Failure{error};
+  // A gauge line that cannot be served is drawn as an outline; the rest goes on.
+  for (const std::string& warning : warnings) std::fprintf(stderr, "gauge_preview: %s\n", warning.c_str());
+  for (const Action& action : options.actions) {
+    if (action.set.empty()) {
+      int index = -1;
+      if (!(*scene)->Click(action.x, action.y, action.event, &index))
+        std::printf("%s: click %d,%d: no hotspot there\n",
+                    index < 0 ? "panel" : (*scene)->gauges()[index]->name.c_str(), action.x,
+                    action.y);
     }
-    return fields;
-  };
-  std::string line;
-  int number = 0;
-  std::vector<std::string> header;
-  while (std::getline(file, line)) {
-    ++number;
-    const std::string where = path + ":" + std::to_string(number) + ": ";
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::vector<std::string> fields = fields_of(line);
-    if (header.empty()) {
-      header = fields;
-      if (header[0] != "time") return Failure{where + "the first column must be 'time', not '" +
-                                              header[0] + "'"};
-      for (size_t i = 1; i < header.size(); ++i) {
-        std::vector<TokenValue> probe;
-        std::string error;
-        if (!preview::ToTokens(header[i], "0", &probe, &error) &&
-            error.rfind("unknown", 0) == 0)
-          return Failure{where + error};
-      }
-      continue;
-    }
-    if (fields.size() != header.size())
-      return Failure{where + "expected " + std::to_string(header.size()) + " fields, got " +
-                     std::to_string(fields.size())};
-    TraceRow row;
-    if (!preview::ParseNumber(fields[0], &row.time))
-      return Failure{where + "time '" + fields[0] + "' is not a number"};
-    char time[32];
-    std::snprintf(time, sizeof time, "t %g s", row.time);
-    row.caption = time;
-    for (size_t i = 1; i < header.size(); ++i) {
-      std::string error;
-      if (!preview::ToTokens(header[i], fields[i], &row.set, &error)) return Failure{where + error};
-      row.caption += "  " + header[i] + " " + fields[i];
-    }
-    rows->push_back(row);
+    (*scene)->Set(action.set);
   }
-  if (header.empty()) return Failure{path + ": empty, no header row"};
-  if (rows->empty()) return Failure{path + ": no rows after the header"};
   return std::nullopt;
 }
 
+// `rounds` callback rounds, the last one drawn.
+std::optional<Failure> Picture(const Options& options) {
+  std::unique_ptr<preview::Scene> scene;
+  if (auto failure = Build(options, &scene)) return failure;
+  for (int i = 1; i < options.updates; ++i) scene->Update();
+  const draw::Canvas picture = scene->Render();
+  if (auto trouble = scene->Trouble()) return Failure{*trouble};
+  return Write(picture, options.output);
+}
+
+// The round, from 0 at `start`, that a frame at `time` shows when rounds
+// run `rate` times a second: the last one at or before that time (a frame
+// that falls on a round's time shows that round, whatever the last bit of
+// the division says).
+int64_t RoundAt(double start, double time, double rate) {
+  return int64_t(std::floor((time - start) * rate + 1e-9));
+}
+
+// A frame shrunk for the contact sheet, with its time and, beneath, the
+// row's values, each shrunk to fit.
+draw::Canvas Thumbnail(const draw::Canvas& frame, const std::string& text) {
+  constexpr int kThumb = 160, kCaption = 26;
+  const double k = double(kThumb) / frame.width();
+  draw::Canvas thumb(kThumb, int(frame.height() * k + 0.5) + kCaption);
+  thumb.DrawImage(frame, draw::Affine::Scale(k));
+  auto caption = [&](const std::string& line, double y, double height, draw::Colour colour) {
+    const double fit = (kThumb - 6) / std::max(1.0, draw::Canvas::TextWidth(line, 1.0));
+    thumb.Text(line, {kThumb / 2.0, y}, std::min(height, fit), colour);
+  };
+  const size_t rest = text.find("  ");
+  caption(text.substr(0, rest), thumb.height() - kCaption + 8.0, 7, draw::Colour::Rgb(220, 220, 210));
+  if (rest != std::string::npos)
+    caption(text.substr(rest + 2), thumb.height() - 7.0, 6, draw::Colour::Rgb(170, 170, 160));
+  return thumb;
+}
+
 std::optional<Failure> Trace(const Options& options) {
-  std::vector<TraceRow> rows;
-  if (auto failure = ReadTrace(options.trace, &rows)) return failure;
+  std::vector<preview::TraceRow> rows;
+  if (auto failure = preview::ReadTrace(options.trace, &rows)) return Failure{*failure};
   std::string prefix = options.output;
   if (prefix.size() > 4 && prefix.compare(prefix.size() - 4, 4, ".png") == 0)
     prefix.resize(prefix.size() - 4);
 
-  Gauge gauge;
-  if (auto failure = gauge.Open(options.modules[0], options)) return failure;
-  constexpr int kColumns = 6, kThumb = 160, kGap = 8, kCaption = 26;
+  // Frames at the rows, or every 1/fps seconds from the first row to the last.
+  struct Frame {
+    double time;
+    std::string caption;
+  };
+  std::vector<Frame> frames;
+  const double start = rows.front().time, end = rows.back().time;
+  if (options.fps > 0) {
+    for (int64_t j = 0; start + j / options.fps <= end + 1e-9; ++j) {
+      char caption[32];
+      std::snprintf(caption, sizeof caption, "t %.2f s", start + j / options.fps);
+      frames.push_back({start + j / options.fps, caption});
+    }
+  } else {
+    for (const preview::TraceRow& row : rows) frames.push_back({row.time, row.caption});
+  }
+
+  std::unique_ptr<preview::Scene> scene;
+  if (auto failure = Build(options, &scene)) return failure;
+  constexpr int kColumns = 6, kThumb = 160, kGap = 8, kSheetFrames = 96;
+  // A long trace's sheet shows frames evenly spread, at most kSheetFrames.
+  const size_t sheet_step = (frames.size() + kSheetFrames - 1) / kSheetFrames;
   std::vector<draw::Canvas> thumbs;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    gauge.Set(rows[i].set);
-    const draw::Canvas frame = gauge.Frame(1);
-    if (auto failure = gauge.Trouble()) return failure;
-    char name[32];
-    std::snprintf(name, sizeof name, "_%04zu.png", i + 1);
-    if (auto failure = Write(frame, prefix + name)) return failure;
-    const double k = double(kThumb) / frame.width();
-    draw::Canvas thumb(kThumb, int(frame.height() * k + 0.5) + kCaption);
-    thumb.DrawImage(frame, draw::Affine::Scale(k));
-    // The time, and beneath it the row's values, each shrunk to fit.
-    auto caption = [&](const std::string& text, double y, double height, draw::Colour colour) {
-      const double fit = (kThumb - 6) / std::max(1.0, draw::Canvas::TextWidth(text, 1.0));
-      thumb.Text(text, {kThumb / 2.0, y}, std::min(height, fit), colour);
-    };
-    const size_t rest = rows[i].caption.find("  ");
-    caption(rows[i].caption.substr(0, rest), thumb.height() - kCaption + 8.0, 7,
-            draw::Colour::Rgb(220, 220, 210));
-    if (rest != std::string::npos)
-      caption(rows[i].caption.substr(rest + 2), thumb.height() - 7.0, 6,
-              draw::Colour::Rgb(170, 170, 160));
-    thumbs.push_back(thumb);
+  // Callback rounds run at the update rate, each with the variables of its
+  // moment; a frame is drawn in the last round at or before its time.
+  size_t next = 0;
+  for (int64_t round = 0; next < frames.size(); ++round) {
+    scene->Set(preview::TraceAt(rows, start + round / options.rate));
+    if (RoundAt(start, frames[next].time, options.rate) > round) {
+      scene->Update();
+      continue;
+    }
+    const draw::Canvas frame = scene->Render();
+    if (auto trouble = scene->Trouble()) return Failure{*trouble};
+    for (; next < frames.size() && RoundAt(start, frames[next].time, options.rate) <= round;
+         ++next) {
+      char name[32];
+      std::snprintf(name, sizeof name, "_%04zu.png", next + 1);
+      if (auto failure = Write(frame, prefix + name)) return failure;
+      if (next % sheet_step == 0) thumbs.push_back(Thumbnail(frame, frames[next].caption));
+    }
   }
   const int columns = std::min<int>(kColumns, int(thumbs.size()));
   const int lines = int((thumbs.size() + columns - 1) / columns);
@@ -407,18 +378,19 @@ int main(int argc, char** argv) {
                  "usage: gauge_preview MODULE.gau [--set NAME=VALUE]... [--width PIXELS]\n"
                  "         [--click X,Y[,EVENT]]... [--updates N] [--no-scale] [--outlines]\n"
                  "         [--whole-sprites] [--trace FLIGHT.csv] -o OUTPUT\n"
-                 "       gauge_preview --panel MODULE.gau...|DIR [options] -o OUTPUT.png\n");
+                 "         [--rate N] [--fps N]\n"
+                 "       gauge_preview --panel MODULE.gau...|DIR [options] -o OUTPUT.png\n"
+                 "       gauge_preview --panel-cfg PANEL.cfg [--gauges DIR] [--panel-window N]\n"
+                 "         [options] -o OUTPUT.png\n");
     return 2;
   }
   Options options;
   std::optional<Failure> failure = ParseCommandLine(argc, argv, &options);
   if (!failure) {
-    if (options.panel)
-      failure = Panel(options);
-    else if (!options.trace.empty())
+    if (!options.trace.empty())
       failure = Trace(options);
     else
-      failure = Single(options);
+      failure = Picture(options);
   }
   if (failure) {
     std::fprintf(stderr, "gauge_preview: %s\n", failure->message.c_str());

@@ -1,12 +1,13 @@
 // The knob's offsets, their two value callbacks and the lever's handler.
 #include "gauges/airbrake/airbrake.h"
+#include "gauges/airbrake/lever_geometry.h"
 
 namespace {
 
-constexpr s32 kDesignWidth = 200;  // background pixels across the gauge
+constexpr s32 kDesignWidth = lever_geometry::kDesignWidth;  // background pixels across
 constexpr s32 kHalfWidth = kDesignWidth / 2;
-constexpr s32 kLeverMin = 70;      // knob at the upper right: air brakes in
-constexpr s32 kLeverMax = 130;     // knob at the lower left: air brakes out
+constexpr s32 kLeverMin = lever_geometry::kLeverMin;  // knob at the upper right: brakes in
+constexpr s32 kLeverMax = lever_geometry::kLeverMax;  // knob at the lower left: brakes out
 constexpr s32 kStep = 272;         // air-brake units per background pixel
 constexpr u32 kAirBrakeEvent = 0x100FA;
 
