@@ -35,6 +35,7 @@ class Records {
     preferred_base_ = nt->OptionalHeader.ImageBase;
     image_size_ = nt->OptionalHeader.SizeOfImage;
   }
+  ~Records() { ExpectNothingRefused(host_, "unbroken copy"); }
   standin::Host& host() { return host_; }
   uint32_t Rva(const void* record) const {
     return standin::Address(record) - standin::Address(host_.module());
