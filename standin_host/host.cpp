@@ -5,7 +5,6 @@
 
 #include "module_checker/module_checker.h"
 #include "standin_host/bitmap_resource.h"
-#include "standin_host/native_path.h"
 #include "standin_host/services_table.h"
 
 namespace standin {
@@ -24,13 +23,50 @@ module_check::Image ImageOf(HMODULE module, uint32_t size) {
   return {reinterpret_cast<const uint8_t*>(module), size, uint32_t(uintptr_t(module))};
 }
 
+// A path as Windows' wide-character calls take it: UTF-8 (or, when it is
+// no valid UTF-8, the ANSI code page), and under Wine a Unix path becomes
+// the DOS path of the same file.
+std::wstring WidePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') {
+    using ToDos = WCHAR*(CDECL*)(LPCSTR);
+    static auto to_dos = reinterpret_cast<ToDos>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+    if (WCHAR* dos = to_dos ? to_dos(path.c_str()) : nullptr) {
+      std::wstring wide(dos);
+      HeapFree(GetProcessHeap(), 0, dos);
+      return wide;
+    }
+  }
+  for (UINT code_page : {UINT(CP_UTF8), UINT(CP_ACP)}) {
+    const DWORD flags = code_page == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
+    const int n = MultiByteToWideChar(code_page, flags, path.data(), int(path.size()), nullptr, 0);
+    if (n <= 0 && !path.empty()) continue;
+    std::wstring wide(size_t(n), L'\0');
+    MultiByteToWideChar(code_page, flags, path.data(), int(path.size()), wide.data(), n);
+    return wide;
+  }
+  return std::wstring();
+}
+
+// Why LoadLibrary refused a file that the checker accepted.
+std::string LoadFailure(DWORD code) {
+  switch (code) {
+    case ERROR_MOD_NOT_FOUND: return "a library it imports is missing";
+    case ERROR_PROC_NOT_FOUND: return "a routine it imports is missing";
+    case ERROR_BAD_EXE_FORMAT: return "not a 32-bit Windows library";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return "out of memory";
+    default: return "Windows error " + std::to_string(code);
+  }
+}
+
 // Larger files are refused before they are read: no gauge comes close.
 constexpr uint64_t kMaxModuleFileSize = module_check::kMaxImageSize;
 
 // The whole file, or false with one message naming what is wrong with it.
-bool ReadModuleFile(const std::string& path, const std::string& native, std::string* bytes,
+bool ReadModuleFile(const std::string& path, const std::wstring& native, std::string* bytes,
                     std::string* error) {
-  const DWORD attributes = GetFileAttributesA(native.c_str());
+  const DWORD attributes = GetFileAttributesW(native.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD code = GetLastError();
     *error = path + (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
@@ -43,7 +79,7 @@ bool ReadModuleFile(const std::string& path, const std::string& native, std::str
     *error = path + ": is a folder, not a gauge module";
     return false;
   }
-  HANDLE file = CreateFileA(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  HANDLE file = CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
@@ -113,7 +149,7 @@ bool Host::Load(const std::string& path, std::string* error) {
   Unload();
   fault_.clear();
   errors_.clear();
-  const std::string native = NativePath(path);
+  const std::wstring native = WidePath(path);
   // Nothing of the module runs, not even its entry routine, before its
   // file checks out as the loader will lay it out.
   std::string bytes;
@@ -136,7 +172,7 @@ bool Host::Load(const std::string& path, std::string* error) {
 
   // The entry routine runs inside LoadLibrary, under the fault guard.
   struct Loading {
-    const char* path;
+    const wchar_t* path;
     HMODULE module;
   } loading{native.c_str(), nullptr};
   Fault fault;
@@ -146,7 +182,7 @@ bool Host::Load(const std::string& path, std::string* error) {
     returned = RunGuarded(
         [](void* opaque) {
           auto* loading = static_cast<Loading*>(opaque);
-          loading->module = LoadLibraryA(loading->path);
+          loading->module = LoadLibraryW(loading->path);
         },
         &loading, &fault);
   }
@@ -158,7 +194,7 @@ bool Host::Load(const std::string& path, std::string* error) {
   }
   HMODULE module = loading.module;
   if (!module) {
-    *error = path + ": cannot be loaded (Windows error " + std::to_string(GetLastError()) + ")";
+    *error = path + ": cannot be loaded: " + LoadFailure(GetLastError());
     return false;
   }
   // Checked again as loaded, relocated, and before anything in it is

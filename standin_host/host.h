@@ -85,7 +85,10 @@ class Host {
 
   // Loading. Load checks the module's records as far as the host follows
   // them, writes the services cell and follows Linkage to the gauge header;
-  // false with one message on failure ("PATH: Linkage.gauge list: ...").
+  // false with one message on failure ("PATH: Linkage.gauge list: ...",
+  // "PATH: no such file", "PATH: is a folder, not a gauge module", ...).
+  // PATH is UTF-8 (or the ANSI code page where it is no valid UTF-8); under
+  // Wine a Unix path is taken too.
   bool Load(const std::string& path, std::string* error);
   void Unload();
   HMODULE module() const { return module_; }

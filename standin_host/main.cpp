@@ -13,11 +13,15 @@
 // also be written in hexadecimal as 0x.... Ranges: TOKEN 0 to 4294967295,
 // PIXELS 1 to 16384, N 0 to 100000, X and Y -100000 to 100000.
 //
+// Arguments are read as Unicode; file names may hold any character.
 // Exit status 0; 2 with one line on stderr for a command line it cannot
 // read; 1 with one line for a module it cannot load or that misbehaves:
 // a module whose records do not check out is not run at all, and a module
 // whose routine faults, or that hands over a mouse list or a pointer that
 // does not check out, is stopped there.
+#include <windows.h>
+#include <shellapi.h>
+
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -208,9 +212,31 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
+// The arguments as UTF-8, read from the wide command line so that no file
+// name is squeezed through the ANSI code page.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  int count = 0;
+  if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    for (int i = 0; i < count; ++i) {
+      const int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+      std::string arg(size_t(n > 0 ? n : 1), '\0');
+      WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), n, nullptr, nullptr);
+      arg.resize(arg.size() - 1);
+      args.push_back(arg);
+    }
+    LocalFree(wide);
+  }
+  if (int(args.size()) != argc) args.assign(argv, argv + argc);
+  return args;
+}
+
 int main(int argc, char** argv) {
   try {
-    return Run(argc, argv);
+    std::vector<std::string> args = Utf8Arguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    return Run(int(pointers.size()), pointers.data());
   } catch (const std::bad_alloc&) {
     return Fail(kInput, "out of memory");
   } catch (const std::exception& e) {

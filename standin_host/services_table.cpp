@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -10,10 +11,14 @@
 namespace standin {
 namespace {
 
-// Live hosts, oldest first.
+// Live hosts, oldest first. Hosts may be made and destroyed on any thread.
 std::vector<Host*>& LiveHosts() {
   static std::vector<Host*> hosts;
   return hosts;
+}
+std::mutex& LiveHostsLock() {
+  static std::mutex lock;
+  return lock;
 }
 
 thread_local Host* running_host = nullptr;
@@ -118,9 +123,13 @@ Table services_table = MakeTable();
 
 PanelServices* ServicesTable() { return reinterpret_cast<PanelServices*>(&services_table); }
 
-void RegisterHost(Host* host) { LiveHosts().push_back(host); }
+void RegisterHost(Host* host) {
+  std::lock_guard<std::mutex> hold(LiveHostsLock());
+  LiveHosts().push_back(host);
+}
 
 void UnregisterHost(Host* host) {
+  std::lock_guard<std::mutex> hold(LiveHostsLock());
   auto& hosts = LiveHosts();
   hosts.erase(std::remove(hosts.begin(), hosts.end(), host), hosts.end());
 }
@@ -135,6 +144,7 @@ Host* RunningHost() { return running_host; }
 Host* HostFor(uint32_t record) {
   Host* running = RunningHost();
   if (running && running->Owns(record)) return running;
+  std::lock_guard<std::mutex> hold(LiveHostsLock());
   const auto& hosts = LiveHosts();
   for (auto host = hosts.rbegin(); host != hosts.rend(); ++host)
     if ((*host)->Owns(record)) return *host;

@@ -35,6 +35,7 @@ class Records {
     preferred_base_ = nt->OptionalHeader.ImageBase;
     image_size_ = nt->OptionalHeader.SizeOfImage;
   }
+  ~Records() { ExpectNothingRefused(host_, "unbroken copy"); }
   standin::Host& host() { return host_; }
   uint32_t Rva(const void* record) const {
     return standin::Address(record) - standin::Address(host_.module());
@@ -323,6 +324,34 @@ TEST(CheckBeforeLoading, FilesThatAreNoModuleAreNamedForWhatTheyAre) {
   CloseHandle(holder);
   DeleteFileA(held.c_str());
   DeleteFileA(text.c_str());
+}
+
+// Paths are UTF-8: names beyond ASCII load, and a message names them as
+// given.
+TEST(CheckBeforeLoading, PathsBeyondAsciiLoad) {
+  const std::string folder = ScratchFolder() + "\\Höhe_ü_高度";
+  auto wide = [](const std::string& text) {
+    std::wstring result(text.size(), L'\0');
+    result.resize(MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(),
+                                      int(result.size())));
+    return result;
+  };
+  CreateDirectoryW(wide(folder).c_str(), nullptr);
+  const std::string path = folder + "\\variómetro.gau";
+  ASSERT_TRUE(CopyFileW(wide(ModulePath("vario10")).c_str(), wide(path).c_str(), FALSE));
+  {
+    standin::Host host;
+    std::string error;
+    EXPECT_TRUE(host.Load(path, &error)) << error;
+    host.Install(0);
+    host.Initialize();
+    EXPECT_NE(host.installed_mouse_rects(), nullptr);
+    ExpectNothingRefused(host);
+    EXPECT_FALSE(host.Load(folder + "\\ausente_不在.gau", &error));
+    EXPECT_EQ(error, folder + "\\ausente_不在.gau: no such file");
+  }
+  DeleteFileW(wide(path).c_str());
+  RemoveDirectoryW(wide(folder).c_str());
 }
 
 // The four modules as built pass both checks.

@@ -189,6 +189,26 @@ TEST_P(LifecycleTest, MouseListGetsTheWidthOfTheImageAsItStandsThen) {
   EXPECT_EQ(*host_.installed_width_address(), host_.BackgroundWidth());
 }
 
+// The log keeps at most its limit of calls and counts the rest; with the
+// limit 0 it keeps none, for a host whose log nobody reads.
+TEST_P(LifecycleTest, CallLogStaysWithinItsLimit) {
+  host_.Install(0);
+  host_.Initialize();
+  host_.ClearCalls();
+  EXPECT_EQ(host_.call_limit(), standin::Host::kDefaultCallLimit);
+  host_.SetCallLimit(3);
+  for (int i = 0; i < 10; ++i) host_.Update();
+  const std::vector<ServiceCall> update(3, ServiceCall{kSlotElementsUpdate, {root_}});
+  EXPECT_EQ(host_.calls(), update);
+  EXPECT_EQ(host_.dropped_calls(), 7u);
+  host_.SetCallLimit(0);
+  host_.ClearCalls();
+  for (int i = 0; i < 100000; ++i) host_.Update();
+  EXPECT_TRUE(host_.calls().empty());
+  EXPECT_EQ(host_.dropped_calls(), 100000u);
+  host_.Destroy();
+}
+
 // The bytes of every section of the loaded module.
 std::string SectionBytes(HMODULE module) {
   const auto* base = reinterpret_cast<const char*>(module);

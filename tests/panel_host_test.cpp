@@ -132,6 +132,34 @@ INSTANTIATE_TEST_SUITE_P(
                                                "airspeed160"}),
     PanelName);
 
+// Windows loads a library once per process, so two gauges of one module
+// share its records; each host still gets the calls its own driving makes.
+TEST(PanelOfOneModuleTwice, EachHostGetsTheCallsItDrives) {
+  Panel panel({"airbrakelever", "airbrakelever"});
+  standin::Host& first = *panel.hosts[0];
+  standin::Host& second = *panel.hosts[1];
+  ASSERT_EQ(first.module(), second.module());
+  first.Install(0);
+  first.Initialize();
+  first.Update();
+  EXPECT_TRUE(second.calls().empty()) << standin::Describe(second.calls());
+  second.Install(0);
+  second.Initialize();
+  first.ClearCalls();
+  second.ClearCalls();
+  second.SetScreenWidth(200);
+  EXPECT_EQ(second.Click(20, 100, 0x20800000), std::optional<uint32_t>(0));
+  EXPECT_EQ(second.air_brake_position(), 16320u);
+  EXPECT_EQ(first.air_brake_position(), 0u);
+  EXPECT_TRUE(first.calls().empty()) << standin::Describe(first.calls());
+  second.Destroy();
+  panel.hosts[1].reset();
+  first.ClearCalls();
+  first.Update();
+  EXPECT_EQ(first.calls().size(), 1u) << standin::Describe(first.calls());
+  ExpectNothingRefused(first, "first");
+}
+
 // Destroyed in each of the 24 orders, the hosts left keep serving their
 // gauges; none routes to one that is gone.
 TEST(PanelDestruction, AnyOrderLeavesTheOthersWorking) {
