@@ -1,11 +1,19 @@
 // The variometer needle's value callback and its sample history.
+#include "frame/double_arithmetic.h"
 #include "frame/module.h"
 #include "gauges/vario/vario.h"
 
 namespace {
 
+using namespace ieee_double;
+
 constexpr int kHistoryLength = 54;
+constexpr FLOAT64 kHistoryLengthAsDouble = kHistoryLength;
 constexpr FLOAT64 kScaleEnd = 2560.0;  // 10 m/s in 1/256 m/s
+constexpr uint64_t kScaleEndBits = 0x40A4000000000000;     // +2560.0
+constexpr uint64_t kScaleStartBits = 0xC0A4000000000000;   // -2560.0
+constexpr uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFF;
+constexpr uint64_t kInfinityBits = 0x7FF0000000000000;
 
 // The last 54 climb-rate samples as read, newest first; all 0.0 at load and
 // kept across gauge installs for as long as the module stays loaded.
@@ -15,17 +23,21 @@ FLOAT64 ClimbRateHistory[kHistoryLength];
 
 FLOAT64 GAUGE_CALL VarioNeedleCallback(HostVariable* /*needle_source*/) {
   Services()->variable_refresh(&ClimbRateVariable);
-  const FLOAT64 sample = ClimbRateVariable.value;
-
+  DoubleArithmetic fpu;
   for (int i = kHistoryLength - 1; i > 0; --i) ClimbRateHistory[i] = ClimbRateHistory[i - 1];
-  ClimbRateHistory[0] = sample;
+  ClimbRateHistory[0] = ClimbRateVariable.value;
 
+  // Every partial sum is stored as a double, so it overflows as a double does.
   FLOAT64 sum = 0.0;
-  for (int i = 0; i < kHistoryLength; ++i) sum += ClimbRateHistory[i];  // newest to oldest
-  const FLOAT64 mean = sum / kHistoryLength;
+  for (int i = 0; i < kHistoryLength; ++i) Accumulate(sum, ClimbRateHistory[i]);  // newest to oldest
+  const FLOAT64 mean = Quotient(sum, kHistoryLengthAsDouble);
 
-  if (mean > kScaleEnd) return kScaleEnd;
+  // The limits compare bit patterns: ordered like the values within one
+  // sign, with every not-a-number above infinity.
+  const uint64_t bits = Bits(mean);
   // Below the scale, and a mean that is not a number, both give its low end.
-  if (!(mean >= -kScaleEnd)) return -kScaleEnd;
+  if ((bits & kMagnitude) > kInfinityBits) return -kScaleEnd;
+  if (int64_t(bits) > int64_t(kScaleEndBits)) return kScaleEnd;
+  if (bits > kScaleStartBits) return -kScaleEnd;
   return mean;
 }
