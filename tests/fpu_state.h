@@ -29,11 +29,10 @@ inline void SetMxcsr(uint32_t word) { asm volatile("ldmxcsr %0" : : "m"(word)); 
 
 // What a call may change of the x87 unit besides its result: the control
 // word, the stack top and the tag word (which registers hold values), and
-// the exception flags (with the summary bit).
+// the exception flags.
 struct X87Environment {
   uint16_t control, status, tags;
   uint16_t top() const { return (status >> 11) & 7; }
-  uint16_t exceptions() const { return status & 0xBF; }
 };
 inline X87Environment CurrentX87Environment() {
   uint16_t environment[14];  // the 28-byte protected-mode layout

@@ -262,9 +262,12 @@ class FpuStateTest : public GaugeTest, public ::testing::WithParamInterface<Call
         got = step.call(host_);
         const X87Environment after = CurrentX87Environment();
         change = X87Changes(before, after, mxcsr_before, Mxcsr());
-        if (unmasked && after.exceptions() != 0) {
+        // An unmasked flag left set (with the summary bit) is pending: the
+        // host's next x87 instruction would fault.
+        const uint16_t pending = after.status & ((~state.x87_control & 0x3F) | 0x80);
+        if (unmasked && pending != 0) {
           char text[64];
-          std::snprintf(text, sizeof text, "x87 exception flags 0x%02X left", after.exceptions());
+          std::snprintf(text, sizeof text, "x87 exception flags 0x%02X pending", pending);
           flags = text;
         }
       }
