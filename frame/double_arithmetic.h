@@ -104,6 +104,39 @@ inline FLOAT64 Quotient(const FLOAT64& a, const FLOAT64& b) {
   return result;
 }
 
+// 0.0 + values[0] + values[1] + ... in this order, every partial sum a
+// double (count at most 64). When every value is below 2^1018 in size, no
+// partial sum exceeds the largest double; then a sum kept in a register is
+// already each partial sum's double (at 53 bits, sums round at a double's
+// place, and subnormal sums are exact), and only the total is stored. Otherwise each partial sum is stored, so that one that overflows
+// turns infinite as a double's does.
+inline FLOAT64 SumInOrder(const FLOAT64* values, int count) {
+  const u32* words = reinterpret_cast<const u32*>(values);
+  u32 largest_exponent = 0;
+  for (int i = 0; i < count; ++i) {
+    const u32 exponent = words[2 * i + 1] & 0x7FF00000u;
+    if (exponent > largest_exponent) largest_exponent = exponent;
+  }
+  FLOAT64 sum = 0.0;
+  if (largest_exponent < ((1023u + 1018u) << 20)) {
+    const FLOAT64* end = values + count;
+    asm volatile(
+        "fldz\n"
+        "1:\n\t"
+        "faddl (%1)\n\t"
+        "addl $8, %1\n\t"
+        "cmpl %2, %1\n\t"
+        "jne 1b\n\t"
+        "fstpl %0"
+        : "=m"(sum), "+r"(values)
+        : "r"(end)
+        : "cc", "memory");
+  } else {
+    for (int i = 0; i < count; ++i) Accumulate(sum, values[i]);
+  }
+  return sum;
+}
+
 // The bit pattern of a double, read with integer moves: no x87 load, so no
 // exception for a signalling NaN or a denormal.
 inline uint64_t Bits(const FLOAT64& value) {

@@ -27,10 +27,8 @@ FLOAT64 GAUGE_CALL VarioNeedleCallback(HostVariable* /*needle_source*/) {
   for (int i = kHistoryLength - 1; i > 0; --i) ClimbRateHistory[i] = ClimbRateHistory[i - 1];
   ClimbRateHistory[0] = ClimbRateVariable.value;
 
-  // Every partial sum is stored as a double, so it overflows as a double does.
-  FLOAT64 sum = 0.0;
-  for (int i = 0; i < kHistoryLength; ++i) Accumulate(sum, ClimbRateHistory[i]);  // newest to oldest
-  const FLOAT64 mean = Quotient(sum, kHistoryLengthAsDouble);
+  // Newest to oldest, every partial sum a double, so it overflows as a double does.
+  const FLOAT64 mean = Quotient(SumInOrder(ClimbRateHistory, kHistoryLength), kHistoryLengthAsDouble);
 
   // The limits compare bit patterns: ordered like the values within one
   // sign, with every not-a-number above infinity.
