@@ -41,15 +41,23 @@ inline constexpr uint16_t kControlWord = 0x027F;
 inline constexpr Extended kScaleDown = {0, 0x80000000u, 16383 - 15360};
 inline constexpr Extended kScaleUp = {0, 0x80000000u, 16383 + 15360};
 
-// Loads the routine's control word for its lifetime. On leaving it clears
-// every exception flag the routine raised, so that none is pending when the
-// host's own word (perhaps with exceptions unmasked) is put back.
+// Loads the routine's control word for its lifetime. On leaving, when the
+// routine raised an exception flag that the host's own word unmasks, it
+// clears the flags, so that none is pending when that word is put back
+// (a host with an unmasked flag set would have faulted before calling).
+// Flags the host masks stay set, as after any other x87 code: clearing them
+// every time would cost more than the whole routine.
 class DoubleArithmetic {
  public:
   DoubleArithmetic() {
     asm volatile("fnstcw %0\n\tfldcw %1" : "=m"(host_) : "m"(kControlWord) : "memory");
   }
-  ~DoubleArithmetic() { asm volatile("fnclex\n\tfldcw %0" : : "m"(host_) : "memory"); }
+  ~DoubleArithmetic() {
+    uint16_t status;
+    asm volatile("fnstsw %0" : "=a"(status) : : "memory");
+    if (status & ~host_ & 0x3F) asm volatile("fnclex");
+    asm volatile("fldcw %0" : : "m"(host_) : "memory");
+  }
   DoubleArithmetic(const DoubleArithmetic&) = delete;
   DoubleArithmetic& operator=(const DoubleArithmetic&) = delete;
 
@@ -62,6 +70,10 @@ inline FLOAT64 Sum(const FLOAT64& a, const FLOAT64& b) {
   asm volatile("fldl %1\n\tfaddl %2\n\tfstpl %0" : "=m"(result) : "m"(a), "m"(b));
   return result;
 }
+
+// A 32-bit word that may alias a double: the halves of doubles are read and
+// moved with integer instructions.
+using AliasingWord = u32 __attribute__((__may_alias__));
 
 // sum = sum + value, stored back as a double.
 inline void Accumulate(FLOAT64& sum, const FLOAT64& value) {
@@ -104,35 +116,38 @@ inline FLOAT64 Quotient(const FLOAT64& a, const FLOAT64& b) {
   return result;
 }
 
-// 0.0 + values[0] + values[1] + ... in this order, every partial sum a
-// double (count at most 64). When every value is below 2^1018 in size, no
-// partial sum exceeds the largest double; then a sum kept in a register is
+// 0.0 + first + rest[0] + rest[1] + ... in this order, every partial sum a
+// double (rest_count at most 63). When every value is below 2^1018 in size,
+// no partial sum exceeds the largest double; then a sum kept in a register is
 // already each partial sum's double (at 53 bits, sums round at a double's
-// place, and subnormal sums are exact), and only the total is stored. Otherwise each partial sum is stored, so that one that overflows
-// turns infinite as a double's does.
-inline FLOAT64 SumInOrder(const FLOAT64* values, int count) {
-  const u32* words = reinterpret_cast<const u32*>(values);
-  u32 largest_exponent = 0;
-  for (int i = 0; i < count; ++i) {
+// place, and subnormal sums are exact), and only the total is stored.
+// Otherwise each partial sum is stored, so that one that overflows turns
+// infinite as a double's does.
+inline FLOAT64 SumInOrder(const FLOAT64& first, const FLOAT64* rest, int rest_count) {
+  const auto* words = reinterpret_cast<const AliasingWord*>(rest);
+  u32 largest_exponent = reinterpret_cast<const AliasingWord*>(&first)[1] & 0x7FF00000u;
+  for (int i = 0; i < rest_count; ++i) {
     const u32 exponent = words[2 * i + 1] & 0x7FF00000u;
     if (exponent > largest_exponent) largest_exponent = exponent;
   }
   FLOAT64 sum = 0.0;
   if (largest_exponent < ((1023u + 1018u) << 20)) {
-    const FLOAT64* end = values + count;
+    const FLOAT64* end = rest + rest_count;
     asm volatile(
-        "fldz\n"
+        "fldz\n\t"
+        "faddl %3\n"
         "1:\n\t"
         "faddl (%1)\n\t"
         "addl $8, %1\n\t"
         "cmpl %2, %1\n\t"
         "jne 1b\n\t"
         "fstpl %0"
-        : "=m"(sum), "+r"(values)
-        : "r"(end)
+        : "=m"(sum), "+r"(rest)
+        : "r"(end), "m"(first)
         : "cc", "memory");
   } else {
-    for (int i = 0; i < count; ++i) Accumulate(sum, values[i]);
+    Accumulate(sum, first);
+    for (int i = 0; i < rest_count; ++i) Accumulate(sum, rest[i]);
   }
   return sum;
 }

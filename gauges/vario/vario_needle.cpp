@@ -24,11 +24,18 @@ FLOAT64 ClimbRateHistory[kHistoryLength];
 FLOAT64 GAUGE_CALL VarioNeedleCallback(HostVariable* /*needle_source*/) {
   Services()->variable_refresh(&ClimbRateVariable);
   DoubleArithmetic fpu;
-  for (int i = kHistoryLength - 1; i > 0; --i) ClimbRateHistory[i] = ClimbRateHistory[i - 1];
-  ClimbRateHistory[0] = ClimbRateVariable.value;
+  // The new sample and the 53 that stay, newest to oldest, every partial sum
+  // a double, so that it overflows as a double does; added before the
+  // history moves, so no load waits for the moves' stores.
+  const FLOAT64 sum = SumInOrder(ClimbRateVariable.value, ClimbRateHistory, kHistoryLength - 1);
+  const FLOAT64 mean = Quotient(sum, kHistoryLengthAsDouble);
 
-  // Newest to oldest, every partial sum a double, so it overflows as a double does.
-  const FLOAT64 mean = Quotient(SumInOrder(ClimbRateHistory, kHistoryLength), kHistoryLengthAsDouble);
+  // Moved as integer words, which also keeps a signalling NaN as read.
+  auto* words = reinterpret_cast<AliasingWord*>(ClimbRateHistory);
+  const auto* sample = reinterpret_cast<const AliasingWord*>(&ClimbRateVariable.value);
+  for (int i = 2 * kHistoryLength - 1; i > 1; --i) words[i] = words[i - 2];
+  words[0] = sample[0];
+  words[1] = sample[1];
 
   // The limits compare bit patterns: ordered like the values within one
   // sign, with every not-a-number above infinity.
