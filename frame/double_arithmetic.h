@@ -5,11 +5,11 @@
 //     DoubleArithmetic fpu;                    // host's control word saved, ours loaded
 //     const FLOAT64 t = Product(v->value, k);  // one correct rounding, stored as a double
 //     return Difference(t, 90.0);
-//   }                                          // flags raised cleared, host's word back
+//   }                                          // host's word back, nothing pending
 //
 // Inside the scope the unit rounds to 53 bits, to nearest, every exception
 // masked. Each primitive loads its operands from memory and stores its result
-// as a double, so a sum overflows exactly where a double sum overflows (a
+// as a double, so a result overflows exactly where a double overflows (a
 // register's wider exponent would not). A product or quotient whose exact
 // value lies below the smallest normal double would be rounded twice: to 53
 // bits with the wide exponent, then again to the double's subnormal place as
@@ -64,12 +64,6 @@ class DoubleArithmetic {
  private:
   uint16_t host_;
 };
-
-inline FLOAT64 Sum(const FLOAT64& a, const FLOAT64& b) {
-  FLOAT64 result;
-  asm volatile("fldl %1\n\tfaddl %2\n\tfstpl %0" : "=m"(result) : "m"(a), "m"(b));
-  return result;
-}
 
 // A 32-bit word that may alias a double: the halves of doubles are read and
 // moved with integer instructions.

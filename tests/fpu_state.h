@@ -35,7 +35,7 @@ struct X87Environment {
   uint16_t top() const { return (status >> 11) & 7; }
 };
 inline X87Environment CurrentX87Environment() {
-  uint16_t environment[14];  // the 28-byte protected-mode layout
+  uint16_t environment[14];                                    // the 28-byte protected-mode layout
   asm volatile("fnstenv %0\n\tfldcw %0" : "=m"(environment));  // fnstenv masks all: put it back
   return {environment[0], environment[2], environment[4]};
 }
@@ -98,8 +98,8 @@ class FpuStateScope {
 inline std::string X87Changes(const X87Environment& before, const X87Environment& after,
                               uint32_t mxcsr_before, uint32_t mxcsr_after) {
   char text[200] = "";
-  if (after.control != before.control || after.top() != before.top() ||
-      after.tags != before.tags || (mxcsr_after ^ mxcsr_before) & ~0x3Fu) {
+  if (after.control != before.control || after.top() != before.top() || after.tags != before.tags ||
+      (mxcsr_after ^ mxcsr_before) & ~0x3Fu) {
     std::snprintf(text, sizeof text,
                   "x87 control word 0x%04X, stack top %u, tags 0x%04X, MXCSR 0x%08X "
                   "(before: 0x%04X, %u, 0x%04X, 0x%08X)",

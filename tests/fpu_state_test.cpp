@@ -8,6 +8,8 @@
 // infinities, the largest doubles and subnormal inputs. After each call the
 // x87 control word, stack and MXCSR are as before. A host that unmasks every
 // x87 exception but precision gets no exception for an ordinary result.
+#include "tests/fpu_state.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <functional>
@@ -16,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/fpu_state.h"
 #include "tests/gauge_fixture.h"
 #include "tests/hostile_input.h"
 #include "tests/instrument_models.h"
@@ -113,11 +114,21 @@ class FpuStateTest : public GaugeTest, public ::testing::WithParamInterface<Call
   std::vector<Step> Steps(bool for_unmasked) {
     std::vector<Step> steps;
     switch (GetParam().callback) {
-      case Callback::kVario: VarioSteps(&steps, for_unmasked); break;
-      case Callback::kShortHand: HandSteps(&steps, 2, 0.036); break;
-      case Callback::kLongHand: HandSteps(&steps, 3, 0.36); break;
-      case Callback::kScaleDisk: ScaleDiskSteps(&steps); break;
-      case Callback::kAirspeed: AirspeedSteps(&steps); break;
+      case Callback::kVario:
+        VarioSteps(&steps, for_unmasked);
+        break;
+      case Callback::kShortHand:
+        HandSteps(&steps, 2, 0.036);
+        break;
+      case Callback::kLongHand:
+        HandSteps(&steps, 3, 0.36);
+        break;
+      case Callback::kScaleDisk:
+        ScaleDiskSteps(&steps);
+        break;
+      case Callback::kAirspeed:
+        AirspeedSteps(&steps);
+        break;
     }
     return steps;
   }
@@ -159,7 +170,8 @@ class FpuStateTest : public GaugeTest, public ::testing::WithParamInterface<Call
       const double sample = FromBits(bits);
       if (for_unmasked && std::fpclassify(sample) == FP_SUBNORMAL) continue;
       add(sample);
-      for (int i = 0; i < 60; ++i) add(std::uniform_real_distribution<double>(-4000, 4000)(random_));
+      for (int i = 0; i < 60; ++i)
+        add(std::uniform_real_distribution<double>(-4000, 4000)(random_));
     }
     for (int i = 0; i < 150; ++i) add(std::uniform_real_distribution<double>(-5000, 5000)(random_));
   }
@@ -173,20 +185,19 @@ class FpuStateTest : public GaugeTest, public ::testing::WithParamInterface<Call
       const double offset = with_reference ? ZeroReferenceOffset(reference) : 0.0;
       std::string input = "reading " + Show(reading) + ", unit " + Show(unit);
       if (with_reference) input += ", reference height " + Show(reference);
-      steps->push_back(
-          {input,
-           [=](standin::Host& host) {
-             host.SetVariable(kAltitude, reading);
-             host.SetVariable(kUnitSystem, unit);
-             host.SetVariable(kReferenceHeight, reference);
-           },
-           [=](standin::Host& host) {
-             if (with_reference) host.CallHandler(reset, 155, 159, 0x20000000);
-             const double angle = host.CallValue(hand->source_callback, &hand->source);
-             if (with_reference) host.CallHandler(reset, 155, 159, 0x20000000);
-             return angle;
-           },
-           AltimeterHandAngle(reading, unit, offset, k), true});
+      steps->push_back({input,
+                        [=](standin::Host& host) {
+                          host.SetVariable(kAltitude, reading);
+                          host.SetVariable(kUnitSystem, unit);
+                          host.SetVariable(kReferenceHeight, reference);
+                        },
+                        [=](standin::Host& host) {
+                          if (with_reference) host.CallHandler(reset, 155, 159, 0x20000000);
+                          const double angle = host.CallValue(hand->source_callback, &hand->source);
+                          if (with_reference) host.CallHandler(reset, 155, 159, 0x20000000);
+                          return angle;
+                        },
+                        AltimeterHandAngle(reading, unit, offset, k), true});
     };
     for (double reading : {0.1, 1.0 / 3, 304.8, 1234.5678, 9999.99, -42.42, 3.3e5, 1e300})
       for (double unit : {2.0, 0.0, -2.0, std::numeric_limits<double>::quiet_NaN()})
@@ -204,7 +215,8 @@ class FpuStateTest : public GaugeTest, public ::testing::WithParamInterface<Call
     }
     for (int i = 0; i < 200; ++i) {
       const double unit = random_() % 2 ? 2.0 : RandomInput(random_, 4);
-      add(RandomInput(random_, 20000), unit, random_() % 3 == 0, RandomInput(random_, 256 * 20000.0));
+      add(RandomInput(random_, 20000), unit, random_() % 3 == 0,
+          RandomInput(random_, 256 * 20000.0));
     }
   }
 
@@ -318,20 +330,22 @@ TEST_P(FpuStateTest, EveryHostStateGivesTheModelsResult) {
 // infinite and huge inputs.
 TEST_P(FpuStateTest, UnmaskedExceptionsAreNotRaisedForOrdinaryResults) {
   int failures = 0;
-  for (const FpuState& state : HostFpuStates(uint16_t(program_x87_ & ~0x3F) | 0x20, program_mxcsr_)) {
+  for (const FpuState& state :
+       HostFpuStates(uint16_t(program_x87_ & ~0x3F) | 0x20, program_mxcsr_)) {
     if (state.mxcsr != program_mxcsr_) continue;  // the twelve x87 states
     failures += Run(state, Steps(true), true);
   }
   EXPECT_EQ(failures, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Callbacks, FpuStateTest,
-                         ::testing::Values(CallbackCase{"VarioNeedleCallback", "vario10", Callback::kVario},
-                                           CallbackCase{"ShortHandCallback", "altimeterkm", Callback::kShortHand},
-                                           CallbackCase{"LongHandCallback", "altimeterkm", Callback::kLongHand},
-                                           CallbackCase{"BaroScaleCallback", "altimeterkm", Callback::kScaleDisk},
-                                           CallbackCase{"AirspeedNeedleCallback", "airspeed160", Callback::kAirspeed}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Callbacks, FpuStateTest,
+    ::testing::Values(CallbackCase{"VarioNeedleCallback", "vario10", Callback::kVario},
+                      CallbackCase{"ShortHandCallback", "altimeterkm", Callback::kShortHand},
+                      CallbackCase{"LongHandCallback", "altimeterkm", Callback::kLongHand},
+                      CallbackCase{"BaroScaleCallback", "altimeterkm", Callback::kScaleDisk},
+                      CallbackCase{"AirspeedNeedleCallback", "airspeed160", Callback::kAirspeed}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gauge_test

@@ -40,7 +40,8 @@ u32 GAUGE_CALL LeverMouseHandler(PixelPoint* position, u32) {
     lever = kLeverMin;
   } else {
     u32 remainder;
-    asm("divl %4" : "=a"(lever), "=d"(remainder)
+    asm("divl %4"
+        : "=a"(lever), "=d"(remainder)
         : "a"(u32(scaled)), "d"(u32(uint64_t(scaled) >> 32)), "rm"(width));
   }
 

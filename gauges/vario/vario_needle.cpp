@@ -9,9 +9,9 @@ using namespace ieee_double;
 
 constexpr int kHistoryLength = 54;
 constexpr FLOAT64 kHistoryLengthAsDouble = kHistoryLength;
-constexpr FLOAT64 kScaleEnd = 2560.0;  // 10 m/s in 1/256 m/s
-constexpr uint64_t kScaleEndBits = 0x40A4000000000000;     // +2560.0
-constexpr uint64_t kScaleStartBits = 0xC0A4000000000000;   // -2560.0
+constexpr FLOAT64 kScaleEnd = 2560.0;                     // 10 m/s in 1/256 m/s
+constexpr uint64_t kScaleEndBits = 0x40A4000000000000;    // +2560.0
+constexpr uint64_t kScaleStartBits = 0xC0A4000000000000;  // -2560.0
 constexpr uint64_t kMagnitude = 0x7FFFFFFFFFFFFFFF;
 constexpr uint64_t kInfinityBits = 0x7FF0000000000000;
 
@@ -37,12 +37,12 @@ FLOAT64 GAUGE_CALL VarioNeedleCallback(HostVariable* /*needle_source*/) {
   words[0] = sample[0];
   words[1] = sample[1];
 
-  // The limits compare bit patterns: ordered like the values within one
-  // sign, with every not-a-number above infinity.
+  // The limits compare bit patterns, which within one sign are ordered as
+  // the values, with every not-a-number above infinity. Below the scale,
+  // and a mean that is not a number, both give its low end.
   const uint64_t bits = Bits(mean);
-  // Below the scale, and a mean that is not a number, both give its low end.
-  if ((bits & kMagnitude) > kInfinityBits) return -kScaleEnd;
-  if (int64_t(bits) > int64_t(kScaleEndBits)) return kScaleEnd;
-  if (bits > kScaleStartBits) return -kScaleEnd;
+  if ((bits & kMagnitude) > kInfinityBits) return -kScaleEnd;    // not a number
+  if (int64_t(bits) > int64_t(kScaleEndBits)) return kScaleEnd;  // above +2560
+  if (bits > kScaleStartBits) return -kScaleEnd;                  // below -2560 (sign set)
   return mean;
 }
