@@ -113,8 +113,9 @@ bool IsDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A plain decimal number ("12", "-0.5"; no exponent, sign or space in
-// front, nothing after it) within [low, high].
+// A plain decimal number within [low, high]: digits with at most one point
+// and an optional minus ("12", "-0.5"); no exponent, hexadecimal, "inf",
+// plus sign or space.
 bool Decimal(const std::string& text, double low, double high, double* value) {
   size_t i = text.size() > 1 && text[0] == '-' ? 1 : 0;
   const size_t point = text.find('.');

@@ -58,7 +58,7 @@ draw::Canvas Stretched(const draw::Canvas& picture, int height) {
     for (int x = 0; x < picture.width(); ++x) {
       double r = 0, g = 0, b = 0, a = 0;
       auto add = [&](int y, double weight) {
-        const draw::Colour& c = picture.At(x, y);
+        const draw::Colour c = picture.At(x, y);
         r += c.r * weight, g += c.g * weight, b += c.b * weight, a += c.a * weight;
       };
       if (step >= 1) {
@@ -70,7 +70,7 @@ draw::Canvas Stretched(const draw::Canvas& picture, int height) {
         add(y, 1 - part);
         if (part > 0) add(y + 1, part);
       }
-      out.At(x, j) = {float(r), float(g), float(b), float(a)};
+      out.Blend(x, j, {float(r), float(g), float(b), float(a)});  // over nothing: the colour
     }
   }
   return out;
