@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
             char file[32];
             std::snprintf(file, sizeof file, "\\frame_%04d.png", n % 100);
             std::string error;
-            if (!draw::WritePng(picture, frames_folder + file, &error)) {
+            if (!draw::WritePng(picture, frames_folder + file, &error, draw::PngCompression::kFast)) {
               std::fprintf(stderr, "preview_benchmark: %s\n", error.c_str());
               std::exit(1);
             }
