@@ -222,7 +222,7 @@ class Gauge {
     for (const auto& [token, value] : values) host_.SetVariable(token, value);
   }
   // `rounds` callback rounds, the last one drawn.
-  draw::Canvas Frame(int rounds) {
+  const draw::Canvas& Frame(int rounds) {
     for (int i = 1; i < rounds; ++i) {
       host_.Update();
       renderer_->Advance();
@@ -247,9 +247,10 @@ class Gauge {
   draw::RenderOptions render_options_;
 };
 
-std::optional<Failure> Write(const draw::Canvas& canvas, const std::string& path) {
+std::optional<Failure> Write(const draw::Canvas& canvas, const std::string& path,
+                             draw::PngCompression compression = draw::PngCompression::kSmall) {
   std::string error;
-  if (!draw::WritePng(canvas, NativePath(path), &error)) {
+  if (!draw::WritePng(canvas, NativePath(path), &error, compression)) {
     if (error.rfind(NativePath(path), 0) == 0) error.replace(0, NativePath(path).size(), path);
     return Failure{error};
   }
@@ -367,11 +368,11 @@ std::optional<Failure> Trace(const Options& options) {
   std::vector<draw::Canvas> thumbs;
   for (size_t i = 0; i < rows.size(); ++i) {
     gauge.Set(rows[i].set);
-    const draw::Canvas frame = gauge.Frame(1);
+    const draw::Canvas& frame = gauge.Frame(1);
     if (auto failure = gauge.Trouble()) return failure;
     char name[32];
     std::snprintf(name, sizeof name, "_%04zu.png", i + 1);
-    if (auto failure = Write(frame, prefix + name)) return failure;
+    if (auto failure = Write(frame, prefix + name, draw::PngCompression::kFast)) return failure;
     const double k = double(kThumb) / frame.width();
     draw::Canvas thumb(kThumb, int(frame.height() * k + 0.5) + kCaption);
     thumb.DrawImage(frame, draw::Affine::Scale(k));
