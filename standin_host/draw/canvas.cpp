@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include <stb_easy_font.h>
 
 namespace draw {
@@ -44,21 +46,14 @@ Pixel ScaleBy(Pixel p, uint32_t k) {
 
 // `s` composed over `d`: s + d (1 - alpha of s). Colours being no higher
 // than their alpha, no channel carries into the next.
-void Over(Pixel& d, Pixel s) {
+// Inlined in the drawing loops, which call it for every pixel.
+[[gnu::always_inline]] inline void Over(Pixel& d, Pixel s) {
   const uint32_t a = s >> 24;
   if (a == 255) {
     d = s;
   } else if (s != 0) {
     d = s + ScaleBy(d, 255 - a);
   }
-}
-
-// a + (b - a) f / 256, every channel, f from 0 to 255.
-Pixel Lerp(Pixel a, Pixel b, uint32_t f) {
-  const uint32_t g = 256 - f;
-  const uint32_t rb = ((a & kLanes) * g + (b & kLanes) * f) >> 8 & kLanes;
-  const uint32_t ag = ((a >> 8 & kLanes) * g + (b >> 8 & kLanes) * f) >> 8 & kLanes;
-  return rb | ag << 8;
 }
 
 // The floor of v, for values well within int's range, without a library
@@ -174,20 +169,40 @@ Pixel Canvas::Texel(int x, int y) const {
              : 0;
 }
 
-Pixel Canvas::SampleFixed(int32_t u, int32_t v) const {
+[[gnu::always_inline]] inline Pixel Canvas::SampleFixed(int32_t u, int32_t v) const {
   const int x = u >> 16, y = v >> 16;  // the floor, also below 0
-  Pixel p00, p10, p01, p11;
+  const Pixel *top, *bottom;
+  Pixel edge[4];
   if (unsigned(x) < unsigned(width_ - 1) && unsigned(y) < unsigned(height_ - 1)) {
-    const Pixel* p = &pixels_[size_t(y) * width_ + x];
-    p00 = p[0], p10 = p[1], p01 = p[width_], p11 = p[width_ + 1];
+    top = &pixels_[size_t(y) * width_ + x];
+    bottom = top + width_;
   } else {
     // At the edge: what lies outside is transparent.
-    p00 = Texel(x, y), p10 = Texel(x + 1, y), p01 = Texel(x, y + 1), p11 = Texel(x + 1, y + 1);
+    edge[0] = Texel(x, y), edge[1] = Texel(x + 1, y);
+    edge[2] = Texel(x, y + 1), edge[3] = Texel(x + 1, y + 1);
+    top = edge;
+    bottom = edge + 2;
   }
   // Inside a plain area (or outside the content) there is nothing to mix.
-  if (p00 == p10 && p00 == p01 && p00 == p11) return p00;
+  if (top[0] == top[1] && top[0] == bottom[0] && top[0] == bottom[1]) return top[0];
+  // The four weights in 256ths, summing to 256, and the four texels' channels
+  // as 16-bit lanes: left and right texel side by side in one register.
   const uint32_t fx = uint32_t(u) >> 8 & 0xFF, fy = uint32_t(v) >> 8 & 0xFF;
-  return Lerp(Lerp(p00, p10, fx), Lerp(p01, p11, fx), fy);
+  const uint32_t w11 = fx * fy >> 8, w10 = fx - w11, w01 = fy - w11, w00 = 256 - fx - fy + w11;
+  auto spread = [](uint32_t left, uint32_t right) {
+    const __m128i pair = _mm_shufflelo_epi16(_mm_cvtsi32_si128(int(left | right << 16)),
+                                             _MM_SHUFFLE(1, 1, 0, 0));
+    return _mm_unpacklo_epi32(pair, pair);
+  };
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i upper = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
+  const __m128i lower =
+      _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), zero);
+  // Each lane's sum is at most 255 x 256: no lane overflows.
+  __m128i sum = _mm_add_epi16(_mm_mullo_epi16(upper, spread(w00, w10)),
+                              _mm_mullo_epi16(lower, spread(w01, w11)));
+  sum = _mm_srli_epi16(_mm_add_epi16(sum, _mm_srli_si128(sum, 8)), 8);
+  return Pixel(_mm_cvtsi128_si32(_mm_packus_epi16(sum, zero)));
 }
 
 void Canvas::DrawImage(const Canvas& image, const Affine& place, const Box* content) {
@@ -278,11 +293,13 @@ void Canvas::DrawImageThrough(const Canvas& image, const Affine& place, const Ca
         wu = Fixed(w.x - 0.5), wv = Fixed(w.y - 0.5);
       }
       Pixel* row = Row(y);
+      if (!windowed) {
+        for (int x = first; x < last; ++x, fu += du, fv += dv) Over(row[x], image.SampleFixed(fu, fv));
+        continue;
+      }
       for (int x = first; x < last; ++x, fu += du, fv += dv, wu += dwu, wv += dwv) {
-        Pixel s = image.SampleFixed(fu, fv);
-        if (s == 0) continue;
-        if (windowed) s = ScaleBy(s, window.SampleFixed(wu, wv) >> 24);
-        Over(row[x], s);
+        const Pixel s = image.SampleFixed(fu, fv);
+        if (s != 0) Over(row[x], ScaleBy(s, window.SampleFixed(wu, wv) >> 24));
       }
     }
     return;
@@ -320,7 +337,8 @@ void Canvas::DrawScaled(const Canvas& image, double k, const Box* content) {
   DrawImage(image, Affine::Scale(k), content);
 }
 
-void Canvas::DrawAt(const Canvas& other, int x, int y, const Box* content) {
+void Canvas::DrawAt(const Canvas& other, int x, int y, const Box* content,
+                    const std::vector<Run>* opaque) {
   Box box = content ? *content : Box{0, 0, other.width(), other.height()};
   box.left = std::max(box.left, -x);
   box.top = std::max(box.top, -y);
@@ -329,8 +347,33 @@ void Canvas::DrawAt(const Canvas& other, int x, int y, const Box* content) {
   for (int j = box.top; j < box.bottom; ++j) {
     const Pixel* from = other.Row(j);
     Pixel* to = Row(y + j) + x;
-    for (int i = box.left; i < box.right; ++i) Over(to[i], from[i]);
+    // The row's opaque run, cut to the box, is copied; the rest composed.
+    int copy_from = box.right, copy_to = box.right;
+    if (opaque) {
+      copy_from = std::clamp((*opaque)[j].from, box.left, box.right);
+      copy_to = std::clamp((*opaque)[j].to, copy_from, box.right);
+    }
+    for (int i = box.left; i < copy_from; ++i) Over(to[i], from[i]);
+    std::memcpy(to + copy_from, from + copy_from, size_t(copy_to - copy_from) * sizeof(Pixel));
+    for (int i = copy_to; i < box.right; ++i) Over(to[i], from[i]);
   }
+}
+
+std::vector<Canvas::Run> Canvas::OpaqueRuns() const {
+  std::vector<Run> runs(static_cast<size_t>(height_));
+  for (int y = 0; y < height_; ++y) {
+    const Pixel* row = Row(y);
+    for (int x = 0; x < width_;) {
+      if (row[x] >> 24 != 255) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < width_ && row[x] >> 24 == 255) ++x;
+      if (x - start > runs[y].to - runs[y].from) runs[y] = {start, x};
+    }
+  }
+  return runs;
 }
 
 void Canvas::FillDisc(Point centre, double radius, Colour colour) {

@@ -104,8 +104,16 @@ class Canvas {
   void DrawScaled(const Canvas& image, double k, const Box* content = nullptr);
   // The smallest box holding every pixel that is not fully transparent.
   Box ContentBox() const;
-  // `other` placed with its top-left corner at (x, y), unscaled.
-  void DrawAt(const Canvas& other, int x, int y, const Box* content = nullptr);
+  // Columns [from, to) of one row.
+  struct Run {
+    int from = 0, to = 0;
+  };
+  // `other` placed with its top-left corner at (x, y), unscaled. `opaque`,
+  // when given, is other's OpaqueRuns(): those pixels are copied, not composed.
+  void DrawAt(const Canvas& other, int x, int y, const Box* content = nullptr,
+              const std::vector<Run>* opaque = nullptr);
+  // The longest run of fully opaque pixels in each row (empty where none).
+  std::vector<Run> OpaqueRuns() const;
 
   void FillDisc(Point centre, double radius, Colour colour);
   void FillRing(Point centre, double inner, double outer, Colour colour);

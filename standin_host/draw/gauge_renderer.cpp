@@ -187,10 +187,12 @@ void GaugeRenderer::DrawMoved(Canvas& canvas, Picture& picture, Point at) {
                                                                     phase.y - moved.top)),
                           &c);
     moved.content = moved.image.ContentBox();
+    moved.opaque = moved.image.OpaqueRuns();
     moved.scale = k;
     moved.phase = phase;
   }
-  canvas.DrawAt(moved.image, int(whole_x) + moved.left, int(whole_y) + moved.top, &moved.content);
+  canvas.DrawAt(moved.image, int(whole_x) + moved.left, int(whole_y) + moved.top, &moved.content,
+                &moved.opaque);
 }
 
 void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, bool draw,

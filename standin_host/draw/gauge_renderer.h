@@ -107,6 +107,7 @@ class GaugeRenderer {
     struct Moved {
       Canvas image;
       Box content;
+      std::vector<Canvas::Run> opaque;
       double scale = 0;
       Point phase;
       int left = 0, top = 0;
