@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -17,6 +19,19 @@
 #include "standin_host/draw/png.h"
 #include "tests/gauge_fixture.h"
 #include "tests/preview_pixels.h"
+
+// Every allocation of the test program, counted.
+namespace {
+long allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -421,6 +436,33 @@ TEST_F(PreviewTest, FramesAfterOtherFramesMatchAFreshRenderer) {
                               << kept.height() << " rows differ from a new renderer's frame";
     }
     host_.Destroy();
+  }
+}
+
+// Once a renderer has drawn a frame at a size, drawing the next allocates
+// nothing: a frame costs the allocations of its callbacks (the stand-in
+// host records their service calls) and no more.
+TEST_F(PreviewTest, DrawingAFrameAllocatesNothingBeyondItsCallbacks) {
+  RenderOptions options;
+  options.printed_scale = true;
+  options.outlines = true;
+  for (const char* module : {"vario10", "altimeterkm", "airbrakelever", "airspeed160"}) {
+    for (int width : {315, 630}) {
+      Open(module, width);
+      renderer_->Render(options);
+      renderer_->Render(options);
+      host_.ClearCalls();
+      const long before_frames = allocations;
+      for (int i = 0; i < 3; ++i) renderer_->Render(options);
+      const long frames = allocations - before_frames;
+      host_.ClearCalls();
+      const long before_callbacks = allocations;
+      for (int i = 0; i < 3; ++i) renderer_->Advance();
+      const long callbacks = allocations - before_callbacks;
+      EXPECT_EQ(frames, callbacks) << module << " at " << width << ": three frames made " << frames
+                                   << " allocations, their callbacks alone " << callbacks;
+      host_.Destroy();
+    }
   }
 }
 
