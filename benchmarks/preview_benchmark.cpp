@@ -4,10 +4,11 @@
 //   preview_benchmark [MODULE_DIR] [SECONDS]
 //
 // Frame cost: for each module at 315 and 630 pixels wide, the time to draw
-// one frame (every element, one callback round), alone over the panel and
-// over the scale printed from the calibration table, as a multiple of one
-// memcpy of the frame's 8-bit RGBA bytes (width x height x 4), the least
-// any frame can cost. Trace frames: frames rendered, encoded as PNG and
+// one frame (every element, one callback round) over the panel, over the
+// scale printed from the calibration table, and with new values every
+// frame (the lever's knob clicked to a new place each time), as a multiple
+// of one memcpy of the frame's 8-bit RGBA bytes (width x height x 4), the
+// least any frame can cost. Trace frames: frames rendered, encoded as PNG and
 // written to a file per second at 315 pixels, as a trace writes them.
 // Each figure is the median of several repetitions, the ratios each taken
 // within one repetition, so that a shared machine's noise mostly cancels.
@@ -110,10 +111,10 @@ double SecondsPerFrame(draw::GaugeRenderer& renderer, const draw::RenderOptions&
 int main(int argc, char** argv) {
   const std::string folder = argc > 1 ? argv[1] : GAUGE_OUTPUT_DIR;
   const double seconds = argc > 2 ? std::atof(argv[2]) : 2.0;
-  const double slice = seconds / kRepetitions / 3;
+  const double slice = seconds / kRepetitions / 4;
 
   std::printf("| instrument | width | memcpy of the frame, us | frame, us | frame, x memcpy | "
-              "with printed scale, us | with scale, x memcpy |\n");
+              "with printed scale, x memcpy | every part moving, x memcpy |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (const char* name : kModules) {
     for (int width : {315, 630}) {
@@ -124,20 +125,34 @@ int main(int argc, char** argv) {
       draw::RenderOptions scaled;
       scaled.printed_scale = true;
       const size_t bytes = size_t(renderer.width()) * renderer.height() * 4;
-      std::vector<double> copies, frames, with_scales, frame_ratios, scale_ratios;
+      // New values every frame, and the lever's knob clicked somewhere new.
+      const bool lever = std::string(name) == "airbrakelever";
+      int n = 0;
+      auto moving = [&] {
+        ++n;
+        loaded.host.SetVariable(65, 256.0 * (n % 40 - 20) / 4);
+        loaded.host.SetVariable(74, 10.0 * (n % 500));
+        loaded.host.SetVariable(75, 990.0 + n % 50);
+        loaded.host.SetVariable(61, double(n % 90));
+        if (lever) loaded.host.Click(n * 7 % renderer.width(), renderer.width() / 2, 0x20000000);
+        const draw::Canvas& picture = renderer.Render(gauge);
+        checksum += unsigned(picture.At(picture.width() / 2, picture.height() / 2).a * 255);
+      };
+      std::vector<double> copies, frames, frame_ratios, scale_ratios, moving_ratios;
       for (int r = 0; r < kRepetitions; ++r) {
         const double copy = SecondsPerCopy(bytes, slice);
         const double frame = SecondsPerFrame(renderer, gauge, slice);
         const double with_scale = SecondsPerFrame(renderer, scaled, slice);
+        const double moved = SecondsPerCall(moving, slice);
         copies.push_back(copy);
         frames.push_back(frame);
-        with_scales.push_back(with_scale);
         frame_ratios.push_back(frame / copy);
         scale_ratios.push_back(with_scale / copy);
+        moving_ratios.push_back(moved / copy);
       }
       std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f | %.1f |\n", name, renderer.width(),
                   Median(copies) * 1e6, Median(frames) * 1e6, Median(frame_ratios),
-                  Median(with_scales) * 1e6, Median(scale_ratios));
+                  Median(scale_ratios), Median(moving_ratios));
     }
   }
 
