@@ -3,7 +3,7 @@
 // anti-aliased discs, lines, rectangles and text.
 //
 //   draw::Canvas canvas(315, 315, draw::Colour::Rgb(40, 42, 44));
-//   canvas.DrawImage(needle, draw::Affine::Rotation(30.0, pivot, place));
+//   canvas.DrawImage(needle, draw::Affine::Pivot(pivot, 30.0, place));
 //   canvas.StrokeLine({10, 10}, {100, 40}, 2.0, draw::Colour::Rgb(255, 255, 255));
 //
 // Coordinates are continuous: pixel (i, j) covers [i, i + 1) x [j, j + 1),
@@ -58,8 +58,9 @@ struct Affine {
   static Affine Pivot(Point from, double degrees, Point to);
 };
 
-// One pixel as it lies in memory: red, green, blue, alpha bytes, the colours
-// premultiplied by alpha (where alpha is 255 they are the plain colour).
+// One pixel as it lies in memory: red, green, blue, alpha bytes (red the low
+// byte of the word), the colours premultiplied by alpha (where alpha is 255
+// they are the plain colour).
 using Pixel = uint32_t;
 
 class Canvas {
@@ -82,6 +83,7 @@ class Canvas {
   void Set(int x, int y, Colour colour);
   // Row y as 8-bit straight (not premultiplied) red, green, blue, alpha.
   void StraightRow(int y, uint8_t* out) const;
+  // Whether every pixel's alpha is 255.
   bool Opaque() const;
 
   // Makes this canvas width x height (keeping its buffer where it is big
