@@ -440,8 +440,9 @@ TEST_F(PreviewTest, FramesAfterOtherFramesMatchAFreshRenderer) {
 }
 
 // Once a renderer has drawn a frame at a size, drawing the next allocates
-// nothing: a frame costs the allocations of its callbacks (the stand-in
-// host records their service calls) and no more.
+// nothing, also where the needles turn or the lever's knob moves: a frame
+// costs the allocations of its callbacks (the stand-in host records their
+// service calls) and no more.
 TEST_F(PreviewTest, DrawingAFrameAllocatesNothingBeyondItsCallbacks) {
   RenderOptions options;
   options.printed_scale = true;
@@ -449,16 +450,29 @@ TEST_F(PreviewTest, DrawingAFrameAllocatesNothingBeyondItsCallbacks) {
   for (const char* module : {"vario10", "altimeterkm", "airbrakelever", "airspeed160"}) {
     for (int width : {315, 630}) {
       Open(module, width);
+      const bool lever = std::string(module) == "airbrakelever";
+      // New values and, on the lever, a click somewhere new; not counted.
+      auto move = [&](int i) {
+        host_.SetVariable(kClimbToken, 256.0 * i);
+        host_.SetVariable(kAltitudeToken, 300.0 * i);
+        host_.SetVariable(kAirspeedToken, 20.0 * i);
+        if (lever) host_.Click(width * (3 + 2 * i) / 10, width / 2, 0x20000000);
+        host_.ClearCalls();
+      };
       renderer_->Render(options);
-      renderer_->Render(options);
-      host_.ClearCalls();
-      const long before_frames = allocations;
-      for (int i = 0; i < 3; ++i) renderer_->Render(options);
-      const long frames = allocations - before_frames;
-      host_.ClearCalls();
-      const long before_callbacks = allocations;
-      for (int i = 0; i < 3; ++i) renderer_->Advance();
-      const long callbacks = allocations - before_callbacks;
+      long frames = 0, callbacks = 0;
+      for (int i = 0; i < 3; ++i) {
+        move(i);
+        const long before = allocations;
+        renderer_->Render(options);
+        frames += allocations - before;
+      }
+      for (int i = 0; i < 3; ++i) {
+        move(i);
+        const long before = allocations;
+        renderer_->Advance();
+        callbacks += allocations - before;
+      }
       EXPECT_EQ(frames, callbacks) << module << " at " << width << ": three frames made " << frames
                                    << " allocations, their callbacks alone " << callbacks;
       host_.Destroy();

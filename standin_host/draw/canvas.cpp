@@ -359,10 +359,11 @@ void Canvas::DrawAt(const Canvas& other, int x, int y, const Box* content,
   }
 }
 
-std::vector<Canvas::Run> Canvas::OpaqueRuns() const {
-  std::vector<Run> runs(static_cast<size_t>(height_));
+void Canvas::OpaqueRuns(std::vector<Run>* runs) const {
+  runs->assign(size_t(height_), Run{});
   for (int y = 0; y < height_; ++y) {
     const Pixel* row = Row(y);
+    Run& longest = (*runs)[y];
     for (int x = 0; x < width_;) {
       if (row[x] >> 24 != 255) {
         ++x;
@@ -370,10 +371,9 @@ std::vector<Canvas::Run> Canvas::OpaqueRuns() const {
       }
       const int start = x;
       while (x < width_ && row[x] >> 24 == 255) ++x;
-      if (x - start > runs[y].to - runs[y].from) runs[y] = {start, x};
+      if (x - start > longest.to - longest.from) longest = {start, x};
     }
   }
-  return runs;
 }
 
 void Canvas::FillDisc(Point centre, double radius, Colour colour) {

@@ -114,8 +114,9 @@ class Canvas {
   // when given, is other's OpaqueRuns(): those pixels are copied, not composed.
   void DrawAt(const Canvas& other, int x, int y, const Box* content = nullptr,
               const std::vector<Run>* opaque = nullptr);
-  // The longest run of fully opaque pixels in each row (empty where none).
-  std::vector<Run> OpaqueRuns() const;
+  // The longest run of fully opaque pixels in each row (empty where none),
+  // into `runs` (its storage reused).
+  void OpaqueRuns(std::vector<Run>* runs) const;
 
   void FillDisc(Point centre, double radius, Colour colour);
   void FillRing(Point centre, double inner, double outer, Colour colour);

@@ -139,9 +139,10 @@ const Canvas& GaugeRenderer::Render(const RenderOptions& options) {
     drawn_[i] = !options.draw_element || options.draw_element(*elements_[i]);
   const Colour& panel = options.panel;
   const bool same_underlay =
-      !underlay_stale_ && underlay_.width() == w && underlay_.height() == h && underlay_panel_.r == panel.r &&
-      underlay_panel_.g == panel.g && underlay_panel_.b == panel.b &&
-      underlay_panel_.a == panel.a && underlay_scale_ == (needle != nullptr) &&
+      !underlay_stale_ && underlay_.width() == w && underlay_.height() == h &&
+      underlay_panel_.r == panel.r && underlay_panel_.g == panel.g &&
+      underlay_panel_.b == panel.b && underlay_panel_.a == panel.a &&
+      underlay_scale_ == (needle != nullptr) &&
       std::equal(drawn_.begin(), drawn_.begin() + fixed_count_, underlay_drawn_.begin(),
                  underlay_drawn_.end());
   if (!same_underlay) {
@@ -175,19 +176,19 @@ void GaugeRenderer::DrawMoved(Canvas& canvas, Picture& picture, Point at) {
   Picture::Moved& moved = picture.moved;
   if (moved.scale != k || moved.phase.x != phase.x || moved.phase.y != phase.y) {
     // Filtered once at this scale and fraction of a pixel, a pixel wider
-    // than the content for the filter.
+    // than the content for the filter; the same size whatever the fraction,
+    // so that moving allocates nothing.
     const Box& c = picture.content;
     moved.left = int(std::floor((c.left - 1) * k + phase.x));
     moved.top = int(std::floor((c.top - 1) * k + phase.y));
-    const int right = int(std::ceil((c.right + 1) * k + phase.x));
-    const int bottom = int(std::ceil((c.bottom + 1) * k + phase.y));
-    moved.image.Reset(right - moved.left, bottom - moved.top);
+    moved.image.Reset(int(std::ceil((c.right - c.left + 2) * k)) + 1,
+                      int(std::ceil((c.bottom - c.top + 2) * k)) + 1);
     moved.image.DrawImage(picture.image,
                           Affine::Scale(k).Then(Affine::Translation(phase.x - moved.left,
                                                                     phase.y - moved.top)),
                           &c);
     moved.content = moved.image.ContentBox();
-    moved.opaque = moved.image.OpaqueRuns();
+    moved.image.OpaqueRuns(&moved.opaque);
     moved.scale = k;
     moved.phase = phase;
   }
