@@ -232,9 +232,10 @@ std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options)
   return std::nullopt;
 }
 
-std::optional<Failure> Write(const draw::Canvas& canvas, const std::string& path) {
+std::optional<Failure> Write(const draw::Canvas& canvas, const std::string& path,
+                             draw::PngCompression compression = draw::PngCompression::kSmall) {
   std::string error;
-  if (!draw::WritePng(canvas, NativePath(path), &error)) {
+  if (!draw::WritePng(canvas, NativePath(path), &error, compression)) {
     if (error.rfind(NativePath(path), 0) == 0) error.replace(0, NativePath(path).size(), path);
     return Failure{error};
   }
@@ -356,7 +357,7 @@ std::optional<Failure> Trace(const Options& options) {
          ++next) {
       char name[32];
       std::snprintf(name, sizeof name, "_%04zu.png", next + 1);
-      if (auto failure = Write(frame, prefix + name)) return failure;
+      if (auto failure = Write(frame, prefix + name, draw::PngCompression::kFast)) return failure;
       if (next % sheet_step == 0) thumbs.push_back(Thumbnail(frame, frames[next].caption));
     }
   }
