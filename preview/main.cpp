@@ -16,12 +16,14 @@
 //                     (metres or feet), reference (metres), baro (hPa),
 //                     airspeed (knots, or with km/h after the number), or a
 //                     token by number (65=256). Repeatable.
-//   --width PIXELS    on-screen width of the gauge (default: its design width)
-//   --click X,Y[,EVENT]  a mouse event at an on-screen point, through the
-//                     installed mouse list's hit test (EVENT default
+//   --width PIXELS    on-screen width of the gauge, 1 to 2048 (default: its
+//                     design width)
+//   --click X,Y[,EVENT]  a mouse event at an on-screen point (-65536 to
+//                     65536), through the installed mouse list's hit test;
+//                     EVENT in hex with 0x or in decimal (default
 //                     0x20000000). Repeatable.
-//   --updates N       callback rounds before the picture (default 54, the
-//                     variometer's whole averaging window)
+//   --updates N       callback rounds before the picture, 1 to 1000000
+//                     (default 54, the variometer's whole averaging window)
 //   --no-scale        plain panel beneath transparent faces instead of a
 //                     scale printed from the calibration table
 //   --outlines        the mouse list's groups (yellow) and hotspots (cyan)
@@ -29,68 +31,54 @@
 //   --trace FILE      a flight trace: CSV with a header row naming "time"
 //                     first and any of the variable names above; one frame
 //                     per row with one callback round each, written as
-//                     PREFIX_0001.png ... and a contact sheet PREFIX_sheet.png
+//                     PREFIX_0001.png ... (frames of an earlier run under
+//                     the prefix are removed first) and a contact sheet
+//                     PREFIX_sheet.png of at most 60 frames spread evenly
 //   --panel           the modules side by side (a folder stands for its four
 //                     modules) in one picture
 //   -o FILE           the picture to write (a trace: the prefix)
+//   --help            the usage
+// Every value may also be given as --option=VALUE.
 //
-// Paths may be Unix paths when it runs under Wine. Exit status 0; 1 with
-// one message on stderr when something cannot be done; 2 on a usage error.
+// Paths may be Unix paths when it runs under Wine, and may hold any
+// character. No output may name an input; each is written under a
+// temporary name beside it and renamed when complete. Exit status 0; 1
+// with one message on stderr when something cannot be done; 2 when the
+// command line cannot be understood.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <exception>
+#include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "preview/command_line.h"
+#include "preview/failure.h"
+#include "preview/file_checks.h"
+#include "preview/module_file.h"
+#include "preview/output_file.h"
+#include "preview/scale_style.h"
+#include "preview/trace_csv.h"
 #include "preview/variables.h"
 #include "standin_host/bitmap_resource.h"
 #include "standin_host/draw/gauge_renderer.h"
-#include "standin_host/draw/png.h"
 #include "standin_host/host.h"
 #include "standin_host/native_path.h"
 
 namespace {
 
+using preview::Failure;
+using preview::Options;
 using preview::TokenValue;
+using standin::NativeWidePath;
 
-constexpr int kDefaultUpdates = 54;
-constexpr uint32_t kDefaultEvent = 0x20000000;
 const char* const kPanelModules[] = {"airspeed160", "vario10", "altimeterkm", "airbrakelever"};
 
-struct Failure {
-  std::string message;
-  int status = 1;
-};
-
-// A step of the command line that runs once the gauge is installed.
-struct Action {
-  std::vector<TokenValue> set;  // empty for a click
-  int x = 0, y = 0;
-  uint32_t event = kDefaultEvent;
-};
-
-struct Options {
-  std::vector<std::string> modules;
-  std::vector<Action> actions;
-  std::string output;
-  std::string trace;
-  int width = 0;
-  int updates = kDefaultUpdates;
-  bool printed_scale = true;
-  bool outlines = false;
-  bool whole_sprites = false;
-  bool panel = false;
-};
-
-using standin::NativePath;
-
 bool IsDirectory(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(NativePath(path).c_str());
+  const DWORD attributes = GetFileAttributesW(NativeWidePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -101,95 +89,25 @@ std::string Stem(const std::string& path) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-draw::ScaleStyle StyleFor(const std::string& module) {
-  const std::string stem = Stem(module);
-  if (stem == "vario10") return {.divisor = 256.0, .minor_step = 0.5, .unit = "m/s"};
-  if (stem == "airspeed160")
-    return {.divisor = 0.54, .round_to = 10.0, .minor_step = 10.0, .unit = "km/h"};
-  return {};
-}
-
-std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options) {
-  auto usage = [](const std::string& message) {
-    return Failure{message + " (run gauge_preview without arguments for its usage)", 2};
-  };
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--no-scale") { options->printed_scale = false; continue; }
-    if (arg == "--outlines") { options->outlines = true; continue; }
-    if (arg == "--whole-sprites") { options->whole_sprites = true; continue; }
-    if (arg == "--panel") { options->panel = true; continue; }
-    if (arg.rfind("-", 0) != 0) { options->modules.push_back(arg); continue; }
-    const char* value = next();
-    if (!value) return usage(arg + " needs a value");
-    double number = 0;
-    if (arg == "-o") {
-      options->output = value;
-    } else if (arg == "--trace") {
-      options->trace = value;
-    } else if (arg == "--width") {
-      if (!preview::ParseNumber(value, &number) || number < 1 || number > 8192 ||
-          number != int(number))
-        return usage(std::string("--width must be a whole number of pixels, not '") + value + "'");
-      options->width = int(number);
-    } else if (arg == "--updates") {
-      if (!preview::ParseNumber(value, &number) || number < 1 || number != int(number))
-        return usage(std::string("--updates must be a whole number of at least 1, not '") +
-                     value + "'");
-      options->updates = int(number);
-    } else if (arg == "--set") {
-      std::string name, text, error;
-      Action action;
-      if (!preview::SplitAssignment(value, &name, &text))
-        return usage(std::string("--set needs NAME=VALUE, not '") + value + "'");
-      if (!preview::ToTokens(name, text, &action.set, &error)) return Failure{error};
-      options->actions.push_back(action);
-    } else if (arg == "--click") {
-      Action action;
-      char tail = 0;
-      const int n = std::sscanf(value, "%d,%d,%i%c", &action.x, &action.y,
-                                reinterpret_cast<int*>(&action.event), &tail);
-      if (n != 2 && n != 3)
-        return usage(std::string("--click needs X,Y or X,Y,EVENT, not '") + value + "'");
-      options->actions.push_back(action);
-    } else {
-      return usage("unknown option " + arg);
-    }
-  }
-  if (options->modules.empty()) return usage("no module given");
-  if (options->output.empty()) return usage("no output given (-o FILE)");
-  if (options->panel && !options->trace.empty()) return usage("--panel and --trace do not mix");
-  if (!options->panel && options->modules.size() > 1)
-    return usage("more than one module given without --panel");
-  if (options->panel) {
-    std::vector<std::string> modules;
-    for (const std::string& module : options->modules) {
-      if (!IsDirectory(module)) {
-        modules.push_back(module);
-        continue;
-      }
-      for (const char* name : kPanelModules) modules.push_back(module + "/" + name + ".gau");
-    }
-    options->modules = modules;
-  }
-  return std::nullopt;
-}
-
 // One module in the stand-in host, installed and initialised, with the
 // command line's variables and clicks applied.
 class Gauge {
  public:
   std::optional<Failure> Open(const std::string& path, const Options& options) {
     path_ = path;
-    const std::string native = NativePath(path);
-    if (GetFileAttributesA(native.c_str()) == INVALID_FILE_ATTRIBUTES)
-      return Failure{path + ": no such file"};
-    if (IsDirectory(path)) return Failure{path + ": is a folder, not a gauge module"};
+    const std::wstring wide = NativeWidePath(path);
+    if (auto problem = preview::ModuleFileProblem(wide)) return Failure{path + ": " + *problem};
+    // The host takes a narrow path; a name the system code page cannot
+    // hold goes by its short name.
+    // TODO(integrator): give Host::Load a wide path and drop this.
+    const std::string native = preview::NarrowPathFor(wide);
+    if (native.empty()) return Failure{path + ": cannot be named to the Windows loader"};
     std::string error;
     if (!host_.Load(native, &error)) {
-      if (error.find("cannot be loaded") != std::string::npos)
+      if (error.find("cannot be loaded") != std::string::npos) {
+        if (auto missing = preview::MissingDependency(wide)) return Failure{path + ": " + *missing};
         return Failure{path + ": not a gauge module (not a 32-bit Windows library)"};
+      }
       if (error.rfind(native, 0) == 0) error.replace(0, native.size(), path);
       return Failure{error};
     }
@@ -202,16 +120,20 @@ class Gauge {
     host_.Initialize();
     renderer_.emplace(host_);
     render_options_.printed_scale = options.printed_scale;
-    render_options_.scale = StyleFor(path);
+    render_options_.scale = preview::ScaleStyleOf(host_, renderer_->CalibratedNeedle());
     render_options_.outlines = options.outlines;
     render_options_.sprite_windows = !options.whole_sprites;
-    for (const Action& action : options.actions) {
+    for (const preview::Action& action : options.actions) {
       if (action.set.empty()) {
         auto result = host_.Click(action.x, action.y, action.event);
         if (!result) std::printf("%s: click %d,%d: no hotspot there\n", path.c_str(), action.x, action.y);
       }
       Set(action.set);
     }
+    // Nothing reads the host's record of service calls from here on.
+    // TODO(integrator): switch the record off with the host's API for it
+    // instead of clearing it every round.
+    host_.ClearCalls();
     return std::nullopt;
   }
   ~Gauge() {
@@ -226,9 +148,12 @@ class Gauge {
     for (int i = 1; i < rounds; ++i) {
       host_.Update();
       renderer_->Advance();
+      host_.ClearCalls();
     }
     host_.Update();
-    return renderer_->Render(render_options_);
+    draw::Canvas picture = renderer_->Render(render_options_);
+    host_.ClearCalls();
+    return picture;
   }
 
   // What went wrong in the module since it was opened: a fault inside one
@@ -247,25 +172,22 @@ class Gauge {
   draw::RenderOptions render_options_;
 };
 
-std::optional<Failure> Write(const draw::Canvas& canvas, const std::string& path) {
-  std::string error;
-  if (!draw::WritePng(canvas, NativePath(path), &error)) {
-    if (error.rfind(NativePath(path), 0) == 0) error.replace(0, NativePath(path).size(), path);
-    return Failure{error};
-  }
+std::optional<Failure> Write(const preview::Outputs& outputs, const draw::Canvas& canvas,
+                             const std::string& path) {
+  if (auto failure = outputs.Write(canvas, path)) return failure;
   std::printf("wrote %s (%d x %d)\n", path.c_str(), canvas.width(), canvas.height());
   return std::nullopt;
 }
 
-std::optional<Failure> Single(const Options& options) {
+std::optional<Failure> Single(const Options& options, const preview::Outputs& outputs) {
   Gauge gauge;
   if (auto failure = gauge.Open(options.modules[0], options)) return failure;
   const draw::Canvas picture = gauge.Frame(options.updates);
   if (auto failure = gauge.Trouble()) return failure;
-  return Write(picture, options.output);
+  return Write(outputs, picture, options.output);
 }
 
-std::optional<Failure> Panel(const Options& options) {
+std::optional<Failure> Panel(const Options& options, const preview::Outputs& outputs) {
   constexpr int kMargin = 16, kCaption = 22;
   std::vector<draw::Canvas> pictures;
   for (const std::string& module : options.modules) {
@@ -288,90 +210,21 @@ std::optional<Failure> Panel(const Options& options) {
                9, draw::Colour::Rgb(190, 190, 180));
     x += p.width() + kMargin;
   }
-  return Write(panel, options.output);
+  return Write(outputs, panel, options.output);
 }
 
-struct TraceRow {
-  double time = 0;
-  std::vector<TokenValue> set;
-  std::string caption;
-};
+// The contact sheet of a trace: at most kCells thumbnails in rows of six,
+// spread evenly over the trace, each drawn into the sheet as its frame
+// comes, so that a long trace takes no more memory than a short one.
+class ContactSheet {
+ public:
+  static constexpr size_t kCells = 60;
+  explicit ContactSheet(size_t rows) : rows_(rows), cells_(std::min(rows, kCells)) {}
 
-std::optional<Failure> ReadTrace(const std::string& path, std::vector<TraceRow>* rows) {
-  std::ifstream file(NativePath(path));
-  if (!file) return Failure{path + ": no such file"};
-  auto fields_of = [](const std::string& line) {
-    std::vector<std::string> fields;
-    std::stringstream stream(line);
-    std::string field;
-    while (std::getline(stream, field, ',')) fields.push_back(field);
-    if (!line.empty() && line.back() == ',') fields.push_back("");
-    for (std::string& f : fields) {
-      f.erase(0, f.find_first_not_of(" \t\r"));
-      f.erase(f.find_last_not_of(" \t\r") + 1);
-    }
-    return fields;
-  };
-  std::string line;
-  int number = 0;
-  std::vector<std::string> header;
-  while (std::getline(file, line)) {
-    ++number;
-    const std::string where = path + ":" + std::to_string(number) + ": ";
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::vector<std::string> fields = fields_of(line);
-    if (header.empty()) {
-      header = fields;
-      if (header[0] != "time") return Failure{where + "the first column must be 'time', not '" +
-                                              header[0] + "'"};
-      for (size_t i = 1; i < header.size(); ++i) {
-        std::vector<TokenValue> probe;
-        std::string error;
-        if (!preview::ToTokens(header[i], "0", &probe, &error) &&
-            error.rfind("unknown", 0) == 0)
-          return Failure{where + error};
-      }
-      continue;
-    }
-    if (fields.size() != header.size())
-      return Failure{where + "expected " + std::to_string(header.size()) + " fields, got " +
-                     std::to_string(fields.size())};
-    TraceRow row;
-    if (!preview::ParseNumber(fields[0], &row.time))
-      return Failure{where + "time '" + fields[0] + "' is not a number"};
-    char time[32];
-    std::snprintf(time, sizeof time, "t %g s", row.time);
-    row.caption = time;
-    for (size_t i = 1; i < header.size(); ++i) {
-      std::string error;
-      if (!preview::ToTokens(header[i], fields[i], &row.set, &error)) return Failure{where + error};
-      row.caption += "  " + header[i] + " " + fields[i];
-    }
-    rows->push_back(row);
-  }
-  if (header.empty()) return Failure{path + ": empty, no header row"};
-  if (rows->empty()) return Failure{path + ": no rows after the header"};
-  return std::nullopt;
-}
+  // Whether row i (from 0) has a place on the sheet.
+  bool Shows(size_t i) const { return next_ < cells_ && i == RowOfCell(next_); }
 
-std::optional<Failure> Trace(const Options& options) {
-  std::vector<TraceRow> rows;
-  if (auto failure = ReadTrace(options.trace, &rows)) return failure;
-  std::string prefix = options.output;
-  if (prefix.size() > 4 && prefix.compare(prefix.size() - 4, 4, ".png") == 0)
-    prefix.resize(prefix.size() - 4);
-
-  Gauge gauge;
-  if (auto failure = gauge.Open(options.modules[0], options)) return failure;
-  constexpr int kColumns = 6, kThumb = 160, kGap = 8, kCaption = 26;
-  std::vector<draw::Canvas> thumbs;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    gauge.Set(rows[i].set);
-    const draw::Canvas frame = gauge.Frame(1);
-    if (auto failure = gauge.Trouble()) return failure;
-    char name[32];
-    std::snprintf(name, sizeof name, "_%04zu.png", i + 1);
-    if (auto failure = Write(frame, prefix + name)) return failure;
+  void Add(const draw::Canvas& frame, const std::string& caption_text) {
     const double k = double(kThumb) / frame.width();
     draw::Canvas thumb(kThumb, int(frame.height() * k + 0.5) + kCaption);
     thumb.DrawImage(frame, draw::Affine::Scale(k));
@@ -380,46 +233,170 @@ std::optional<Failure> Trace(const Options& options) {
       const double fit = (kThumb - 6) / std::max(1.0, draw::Canvas::TextWidth(text, 1.0));
       thumb.Text(text, {kThumb / 2.0, y}, std::min(height, fit), colour);
     };
-    const size_t rest = rows[i].caption.find("  ");
-    caption(rows[i].caption.substr(0, rest), thumb.height() - kCaption + 8.0, 7,
+    const size_t rest = caption_text.find("  ");
+    caption(caption_text.substr(0, rest), thumb.height() - kCaption + 8.0, 7,
             draw::Colour::Rgb(220, 220, 210));
     if (rest != std::string::npos)
-      caption(rows[i].caption.substr(rest + 2), thumb.height() - 7.0, 6,
+      caption(caption_text.substr(rest + 2), thumb.height() - 7.0, 6,
               draw::Colour::Rgb(170, 170, 160));
-    thumbs.push_back(thumb);
+    if (sheet_.width() == 0) {
+      const int columns = int(std::min(kColumns, cells_));
+      const int lines = int((cells_ + kColumns - 1) / kColumns);
+      cell_height_ = thumb.height();
+      sheet_ = draw::Canvas(kGap + columns * (kThumb + kGap), kGap + lines * (cell_height_ + kGap),
+                            draw::Colour::Rgb(30, 31, 33));
+    }
+    sheet_.DrawAt(thumb, kGap + int(next_ % kColumns) * (kThumb + kGap),
+                  kGap + int(next_ / kColumns) * (cell_height_ + kGap));
+    ++next_;
   }
-  const int columns = std::min<int>(kColumns, int(thumbs.size()));
-  const int lines = int((thumbs.size() + columns - 1) / columns);
-  const int cell_height = thumbs[0].height();
-  draw::Canvas sheet(kGap + columns * (kThumb + kGap), kGap + lines * (cell_height + kGap),
-                     draw::Colour::Rgb(30, 31, 33));
-  for (size_t i = 0; i < thumbs.size(); ++i)
-    sheet.DrawAt(thumbs[i], kGap + int(i % columns) * (kThumb + kGap),
-                 kGap + int(i / columns) * (cell_height + kGap));
-  return Write(sheet, prefix + "_sheet.png");
+  const draw::Canvas& picture() const { return sheet_; }
+
+ private:
+  static constexpr size_t kColumns = 6;
+  static constexpr int kThumb = 160, kGap = 8, kCaption = 26;
+  size_t RowOfCell(size_t cell) const {
+    return cells_ < 2 ? 0 : size_t(uint64_t(cell) * (rows_ - 1) / (cells_ - 1));
+  }
+  size_t rows_, cells_;
+  size_t next_ = 0;
+  int cell_height_ = 0;
+  draw::Canvas sheet_;
+};
+
+// PREFIX_0001.png ... names, with as many digits as the last one needs.
+std::string FrameName(const std::string& prefix, size_t number, size_t count) {
+  const int digits = std::max<int>(4, int(std::to_string(count).size()));
+  char name[32];
+  std::snprintf(name, sizeof name, "_%0*zu.png", digits, number);
+  return prefix + name;
+}
+
+// Removes the numbered frames an earlier run left under the prefix, so the
+// frames beside the new sheet are all of this run.
+std::optional<Failure> RemoveEarlierFrames(const std::string& prefix,
+                                           const preview::Outputs& outputs) {
+  const std::wstring wide = NativeWidePath(prefix);
+  const size_t slash = prefix.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "" : prefix.substr(0, slash + 1);
+  const std::string stem = prefix.substr(folder.size()) + "_";
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((wide + L"_*.png").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::vector<std::string> earlier;
+  do {
+    const std::string name = preview::Utf8(found.cFileName);
+    if (name.size() < stem.size() + 8 || name.compare(0, stem.size(), stem) != 0) continue;
+    const std::string number = name.substr(stem.size(), name.size() - stem.size() - 4);
+    if (number.find_first_not_of("0123456789") == std::string::npos)
+      earlier.push_back(folder + name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  for (const std::string& frame : earlier)
+    if (auto failure = outputs.Check(frame)) return failure;
+  for (const std::string& frame : earlier)
+    if (auto failure = outputs.Remove(frame)) return failure;
+  if (!earlier.empty())
+    std::printf("removed %zu frames of an earlier run under %s\n", earlier.size(), prefix.c_str());
+  return std::nullopt;
+}
+
+std::optional<Failure> Trace(const Options& options, const preview::Outputs& outputs) {
+  // The whole trace is read once before anything is drawn, so that a bad
+  // row is refused before any frame is written, then again row by row.
+  size_t count = 0;
+  {
+    preview::TraceReader reader;
+    if (auto failure = reader.Open(options.trace)) return failure;
+    preview::TraceRow row;
+    for (bool got = true; got;) {
+      if (auto failure = reader.Next(&row, &got)) return failure;
+      if (got) ++count;
+    }
+  }
+  std::string prefix = options.output;
+  if (prefix.size() > 4 && prefix.compare(prefix.size() - 4, 4, ".png") == 0)
+    prefix.resize(prefix.size() - 4);
+  const std::string sheet_name = prefix + "_sheet.png";
+  if (auto failure = outputs.Check(sheet_name)) return failure;
+  if (auto failure = outputs.Check(FrameName(prefix, 1, count))) return failure;
+
+  Gauge gauge;
+  if (auto failure = gauge.Open(options.modules[0], options)) return failure;
+  if (auto failure = RemoveEarlierFrames(prefix, outputs)) return failure;
+  preview::TraceReader reader;
+  if (auto failure = reader.Open(options.trace)) return failure;
+  ContactSheet sheet(count);
+  preview::TraceRow row;
+  for (size_t i = 0; i < count; ++i) {
+    bool got = false;
+    if (auto failure = reader.Next(&row, &got)) return failure;
+    if (!got) return Failure{options.trace + ": changed while it was read"};
+    gauge.Set(row.set);
+    const draw::Canvas frame = gauge.Frame(1);
+    if (auto failure = gauge.Trouble())
+      return Failure{reader.Where() + "in this row's frame: " + failure->message};
+    if (auto failure = Write(outputs, frame, FrameName(prefix, i + 1, count))) return failure;
+    if (sheet.Shows(i)) sheet.Add(frame, row.caption);
+  }
+  return Write(outputs, sheet.picture(), sheet_name);
+}
+
+std::optional<Failure> Run(const std::vector<std::string>& args) {
+  Options options;
+  if (auto failure = preview::ParseCommandLine(args, &options)) return failure;
+  if (options.help) {
+    std::fputs(preview::kUsage, stdout);
+    return std::nullopt;
+  }
+  if (options.panel) {
+    // A folder stands for its four modules.
+    std::vector<std::string> modules;
+    for (const std::string& module : options.modules) {
+      if (!IsDirectory(module)) {
+        modules.push_back(module);
+        continue;
+      }
+      const char* slash = module.back() == '/' || module.back() == '\\' ? "" : "/";
+      for (const char* name : kPanelModules) modules.push_back(module + slash + name + ".gau");
+    }
+    options.modules = modules;
+  }
+  preview::Outputs outputs;
+  for (const std::string& module : options.modules) outputs.AddInput(module);
+  if (!options.trace.empty()) {
+    outputs.AddInput(options.trace);
+    return Trace(options, outputs);
+  }
+  if (auto failure = outputs.Check(options.output)) return failure;
+  return options.panel ? Panel(options, outputs) : Single(options, outputs);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Arguments arrive as wide strings, so that every character of a file name
+// survives; inside, names are UTF-8, and they are printed as UTF-8.
+int wmain(int argc, wchar_t** argv) {
+  SetConsoleOutputCP(CP_UTF8);
   if (argc < 2) {
-    std::fprintf(stderr,
-                 "usage: gauge_preview MODULE.gau [--set NAME=VALUE]... [--width PIXELS]\n"
-                 "         [--click X,Y[,EVENT]]... [--updates N] [--no-scale] [--outlines]\n"
-                 "         [--whole-sprites] [--trace FLIGHT.csv] -o OUTPUT\n"
-                 "       gauge_preview --panel MODULE.gau...|DIR [options] -o OUTPUT.png\n");
+    std::fputs(preview::kUsage, stderr);
     return 2;
   }
-  Options options;
-  std::optional<Failure> failure = ParseCommandLine(argc, argv, &options);
-  if (!failure) {
-    if (options.panel)
-      failure = Panel(options);
-    else if (!options.trace.empty())
-      failure = Trace(options);
-    else
-      failure = Single(options);
+  std::optional<Failure> failure;
+  try {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(preview::Utf8(argv[i]));
+    failure = Run(args);
+  } catch (const std::bad_alloc&) {
+    failure = Failure{"out of memory (a smaller --width, or fewer modules, may fit)"};
+  } catch (const std::length_error&) {
+    failure = Failure{"out of memory: an input is too large"};
+  } catch (const std::exception& e) {
+    failure = Failure{std::string("internal error: ") + e.what()};
+  } catch (...) {
+    failure = Failure{"internal error"};
   }
+  std::fflush(stdout);
   if (failure) {
     std::fprintf(stderr, "gauge_preview: %s\n", failure->message.c_str());
     return failure->status;

@@ -1,0 +1,147 @@
+#include "preview/command_line.h"
+
+#include "preview/numbers.h"
+
+namespace preview {
+
+const char kUsage[] =
+    "usage: gauge_preview MODULE.gau [--set NAME=VALUE]... [--width PIXELS]\n"
+    "         [--click X,Y[,EVENT]]... [--updates N] [--no-scale] [--outlines]\n"
+    "         [--whole-sprites] [--trace FLIGHT.csv] -o OUTPUT\n"
+    "       gauge_preview --panel MODULE.gau...|DIR [options] -o OUTPUT.png\n"
+    "  --width 1..2048, --updates 1..1000000, --click X,Y from -65536 to 65536,\n"
+    "  EVENT in hex (0x20000000, the default) or decimal; values may also be\n"
+    "  given as --option=VALUE. Exit status 1: input that cannot be used,\n"
+    "  2: a command line that cannot be understood.\n";
+
+namespace {
+
+Failure Usage(const std::string& message) {
+  return Failure{message + " (gauge_preview --help shows the usage)", 2};
+}
+
+Failure BadValue(const std::string& option, const std::string& value, const std::string& rule) {
+  return Usage(option + " " + Quoted(value) + ": " + rule);
+}
+
+bool IsFlag(const std::string& name) {
+  return name == "--no-scale" || name == "--outlines" || name == "--whole-sprites" ||
+         name == "--panel" || name == "--help" || name == "-h";
+}
+
+bool TakesValue(const std::string& name) {
+  return name == "-o" || name == "--trace" || name == "--width" || name == "--updates" ||
+         name == "--set" || name == "--click";
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == separator)
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  return parts;
+}
+
+std::optional<Failure> ParseClick(const std::string& value, Action* action) {
+  const std::vector<std::string> parts = Split(value, ',');
+  const std::string rule = "needs X,Y or X,Y,EVENT: whole numbers from -65536 to 65536, "
+                           "EVENT in hex (0x...) or decimal";
+  if (parts.size() != 2 && parts.size() != 3) return BadValue("--click", value, rule);
+  int64_t x = 0, y = 0;
+  if (!ParseWhole(parts[0], -kMaxClickCoordinate, kMaxClickCoordinate, &x) ||
+      !ParseWhole(parts[1], -kMaxClickCoordinate, kMaxClickCoordinate, &y) ||
+      (parts.size() == 3 && !ParseEvent(parts[2], &action->event)))
+    return BadValue("--click", value, rule);
+  action->x = int(x);
+  action->y = int(y);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Options* options) {
+  bool given_output = false, given_trace = false, given_width = false, given_updates = false;
+  bool only_modules = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (only_modules || arg.empty() || arg[0] != '-') {
+      if (arg.empty()) return Usage("an empty argument where a module was expected");
+      options->modules.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      only_modules = true;
+      continue;
+    }
+    // --name=value and -o=value stand for the name and the value apart.
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    if (IsFlag(name)) {
+      if (equals != std::string::npos) return Usage(name + " takes no value, not " + Quoted(arg));
+      if (name == "--no-scale") options->printed_scale = false;
+      if (name == "--outlines") options->outlines = true;
+      if (name == "--whole-sprites") options->whole_sprites = true;
+      if (name == "--panel") options->panel = true;
+      if (name == "--help" || name == "-h") options->help = true;
+      continue;
+    }
+    if (!TakesValue(name)) return Usage("unknown option " + Quoted(name));
+    std::string value;
+    if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return Usage(name + " needs a value");
+    }
+    auto once = [&](bool* given) -> std::optional<Failure> {
+      if (*given) return Usage(name + " given twice");
+      *given = true;
+      return std::nullopt;
+    };
+    if (name == "-o") {
+      if (auto failure = once(&given_output)) return failure;
+      if (value.empty()) return Usage("-o needs a file name, not ''");
+      options->output = value;
+    } else if (name == "--trace") {
+      if (auto failure = once(&given_trace)) return failure;
+      if (value.empty()) return Usage("--trace needs a file name, not ''");
+      options->trace = value;
+    } else if (name == "--width") {
+      if (auto failure = once(&given_width)) return failure;
+      int64_t width = 0;
+      if (!ParseWhole(value, kMinWidth, kMaxWidth, &width))
+        return BadValue(name, value, "must be a whole number of pixels from 1 to 2048");
+      options->width = int(width);
+    } else if (name == "--updates") {
+      if (auto failure = once(&given_updates)) return failure;
+      int64_t updates = 0;
+      if (!ParseWhole(value, 1, kMaxUpdates, &updates))
+        return BadValue(name, value, "must be a whole number from 1 to 1000000");
+      options->updates = int(updates);
+    } else if (name == "--set") {
+      std::string variable, text, error;
+      Action action;
+      if (!SplitAssignment(value, &variable, &text) || variable.empty())
+        return BadValue(name, value, "needs NAME=VALUE");
+      if (!ToTokens(variable, text, &action.set, &error)) return Failure{"--set: " + error};
+      options->actions.push_back(action);
+    } else if (name == "--click") {
+      Action action;
+      if (auto failure = ParseClick(value, &action)) return failure;
+      options->actions.push_back(action);
+    }
+  }
+  if (options->help) return std::nullopt;
+  if (options->modules.empty()) return Usage("no module given");
+  if (options->output.empty()) return Usage("no output given (-o FILE)");
+  if (options->panel && !options->trace.empty()) return Usage("--panel and --trace do not mix");
+  if (!options->panel && options->modules.size() > 1)
+    return Usage("more than one module given without --panel");
+  return std::nullopt;
+}
+
+}  // namespace preview
