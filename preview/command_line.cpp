@@ -7,7 +7,7 @@ namespace preview {
 const char kUsage[] =
     "usage: gauge_preview MODULE.gau [--set NAME=VALUE]... [--width PIXELS]\n"
     "         [--click X,Y[,EVENT]]... [--updates N] [--no-scale] [--outlines]\n"
-    "         [--whole-sprites] [--trace FLIGHT.csv] -o OUTPUT\n"
+    "         [--whole-sprites] [--trace FLIGHT.csv [--sheet-only]] -o OUTPUT\n"
     "       gauge_preview --panel MODULE.gau...|DIR [options] -o OUTPUT.png\n"
     "  --width 1..2048, --updates 1..1000000, --click X,Y from -65536 to 65536,\n"
     "  EVENT in hex (0x20000000, the default) or decimal; values may also be\n"
@@ -26,7 +26,7 @@ Failure BadValue(const std::string& option, const std::string& value, const std:
 
 bool IsFlag(const std::string& name) {
   return name == "--no-scale" || name == "--outlines" || name == "--whole-sprites" ||
-         name == "--panel" || name == "--help" || name == "-h";
+         name == "--panel" || name == "--sheet-only" || name == "--help" || name == "-h";
 }
 
 bool TakesValue(const std::string& name) {
@@ -85,6 +85,7 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
       if (name == "--outlines") options->outlines = true;
       if (name == "--whole-sprites") options->whole_sprites = true;
       if (name == "--panel") options->panel = true;
+      if (name == "--sheet-only") options->sheet_only = true;
       if (name == "--help" || name == "-h") options->help = true;
       continue;
     }
@@ -139,6 +140,7 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
   if (options->modules.empty()) return Usage("no module given");
   if (options->output.empty()) return Usage("no output given (-o FILE)");
   if (options->panel && !options->trace.empty()) return Usage("--panel and --trace do not mix");
+  if (options->sheet_only && options->trace.empty()) return Usage("--sheet-only needs --trace");
   if (!options->panel && options->modules.size() > 1)
     return Usage("more than one module given without --panel");
   return std::nullopt;

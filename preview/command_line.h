@@ -40,6 +40,7 @@ struct Options {
   bool outlines = false;
   bool whole_sprites = false;
   bool panel = false;
+  bool sheet_only = false;  // a trace writes its contact sheet and no frames
   bool help = false;
 };
 

@@ -34,6 +34,7 @@
 //                     PREFIX_0001.png ... (frames of an earlier run under
 //                     the prefix are removed first) and a contact sheet
 //                     PREFIX_sheet.png of at most 60 frames spread evenly
+//   --sheet-only      a trace writes its contact sheet and no frames
 //   --panel           the modules side by side (a folder stands for its four
 //                     modules) in one picture
 //   -o FILE           the picture to write (a trace: the prefix)
@@ -173,8 +174,8 @@ class Gauge {
 };
 
 std::optional<Failure> Write(const preview::Outputs& outputs, const draw::Canvas& canvas,
-                             const std::string& path) {
-  if (auto failure = outputs.Write(canvas, path)) return failure;
+                             const std::string& path, bool absent = false) {
+  if (auto failure = outputs.Write(canvas, path, absent)) return failure;
   std::printf("wrote %s (%d x %d)\n", path.c_str(), canvas.width(), canvas.height());
   return std::nullopt;
 }
@@ -326,6 +327,17 @@ std::optional<Failure> Trace(const Options& options, const preview::Outputs& out
   if (auto failure = RemoveEarlierFrames(prefix, outputs)) return failure;
   preview::TraceReader reader;
   if (auto failure = reader.Open(options.trace)) return failure;
+  // A run that fails, in any way, takes back the frames it wrote: a
+  // trace's frames are there with their sheet or not at all.
+  struct Frames {
+    const preview::Outputs& outputs;
+    const std::string& prefix;
+    size_t count, written = 0;
+    bool kept = false;
+    ~Frames() {
+      for (size_t i = 1; !kept && i <= written; ++i) outputs.Remove(FrameName(prefix, i, count));
+    }
+  } frames{outputs, prefix, count};
   ContactSheet sheet(count);
   preview::TraceRow row;
   for (size_t i = 0; i < count; ++i) {
@@ -336,10 +348,17 @@ std::optional<Failure> Trace(const Options& options, const preview::Outputs& out
     const draw::Canvas frame = gauge.Frame(1);
     if (auto failure = gauge.Trouble())
       return Failure{reader.Where() + "in this row's frame: " + failure->message};
-    if (auto failure = Write(outputs, frame, FrameName(prefix, i + 1, count))) return failure;
+    // Every frame name was removed above, so none is there now.
+    if (!options.sheet_only) {
+      if (auto failure = Write(outputs, frame, FrameName(prefix, i + 1, count), true))
+        return failure;
+      frames.written = i + 1;
+    }
     if (sheet.Shows(i)) sheet.Add(frame, row.caption);
   }
-  return Write(outputs, sheet.picture(), sheet_name);
+  if (auto failure = Write(outputs, sheet.picture(), sheet_name)) return failure;
+  frames.kept = true;
+  return std::nullopt;
 }
 
 std::optional<Failure> Run(const std::vector<std::string>& args) {

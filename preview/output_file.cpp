@@ -38,25 +38,32 @@ void Outputs::AddInput(const std::string& shown) {
   inputs_.push_back({shown, path, IdentityOf(path)});
 }
 
-std::optional<Failure> Outputs::Check(const std::string& shown) const {
+std::optional<Failure> Outputs::Check(const std::string& shown, bool absent) const {
   const std::wstring path = standin::NativeWidePath(shown);
+  auto names_input = [&](const Input& input) {
+    return Failure{shown + ": is the input " + input.shown + ", which is never overwritten", 2};
+  };
+  for (const Input& input : inputs_)
+    if (SamePath(path, input.path)) return names_input(input);
+  if (absent) return std::nullopt;
+  // Looking up a name that is not there costs a search of the whole folder
+  // under Wine, which is why a caller that knows may skip it.
   const DWORD attributes = GetFileAttributesW(path.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return Failure{shown + ": is a folder; give a file name to write", 2};
   const std::optional<FileIdentity> identity = exists ? IdentityOf(path) : std::nullopt;
-  for (const Input& input : inputs_) {
-    if (SamePath(path, input.path) || (identity && identity == input.identity))
-      return Failure{shown + ": is the input " + input.shown + ", which is never overwritten", 2};
-  }
+  for (const Input& input : inputs_)
+    if (identity && identity == input.identity) return names_input(input);
   const DWORD folder = GetFileAttributesW(FolderOf(path).c_str());
   if (folder == INVALID_FILE_ATTRIBUTES || !(folder & FILE_ATTRIBUTE_DIRECTORY))
     return Failure{shown + ": its folder does not exist", 2};
   return std::nullopt;
 }
 
-std::optional<Failure> Outputs::Write(const draw::Canvas& picture, const std::string& shown) const {
-  if (auto failure = Check(shown)) return failure;
+std::optional<Failure> Outputs::Write(const draw::Canvas& picture, const std::string& shown,
+                                      bool absent) const {
+  if (auto failure = Check(shown, absent)) return failure;
   const std::wstring path = standin::NativeWidePath(shown);
   const std::wstring folder = FolderOf(path);
   static unsigned serial = 0;

@@ -25,12 +25,14 @@ class Outputs {
   void AddInput(const std::string& shown);
 
   // Why `shown` cannot be written (status 2): it names an input, it is a
-  // folder, its folder does not exist.
-  std::optional<Failure> Check(const std::string& shown) const;
+  // folder, its folder does not exist. With `absent`, the caller knows the
+  // file does not exist (it removed it), and only its name is compared.
+  std::optional<Failure> Check(const std::string& shown, bool absent = false) const;
 
   // Checks `shown`, writes the picture as PNG to a temporary file beside it
   // and renames that onto it. Status 1 when writing fails.
-  std::optional<Failure> Write(const draw::Canvas& picture, const std::string& shown) const;
+  std::optional<Failure> Write(const draw::Canvas& picture, const std::string& shown,
+                               bool absent = false) const;
 
   // Deletes a file an earlier run left (never an input).
   std::optional<Failure> Remove(const std::string& shown) const;
