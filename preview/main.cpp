@@ -417,6 +417,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   std::fflush(stdout);
   if (failure) {
+    // One line, whatever a value or a file name held.
+    for (char& c : failure->message)
+      if (static_cast<unsigned char>(c) < 0x20) c = '?';
     std::fprintf(stderr, "gauge_preview: %s\n", failure->message.c_str());
     return failure->status;
   }

@@ -197,6 +197,8 @@ TEST_F(PreviewProgramTest, BadInvocationsGiveOneLineAndTheirStatus) {
       {"beyond a double", {vario, "--set", "climb=1e400", "-o", picture}, 1, "'1e400' is not a number"},
       {"beyond a double in host units", {vario, "--set", "climb=1e307", "-o", picture}, 1,
        "'1e307' is out of range for climb"},
+      {"value with a line break", {vario, "--set", "climb=1\n2", "-o", picture}, 1,
+       "'1?2' is not a number for climb"},
       {"trailing unit text", {vario, "--set", "altitude=100m", "-o", picture}, 1, "'100m' is not a number"},
       {"negative token", {vario, "--set", "-1=5", "-o", picture}, 1, "unknown variable '-1'"},
       {"token beyond 32 bits", {vario, "--set", "4294967296=5", "-o", picture}, 1,
@@ -422,15 +424,21 @@ TEST_F(PreviewProgramTest, NamesInAnyScriptWork) {
 }
 
 // The printed scale's units come from what the module's needle reads, not
-// from its file name: renamed copies draw exactly what the originals do.
+// from its file name: copies that carry each other's names draw exactly
+// what the originals do.
 TEST_F(PreviewProgramTest, ScaleUnitsComeFromTheModuleNotItsName) {
-  for (const char* module : {"vario10", "airspeed160"}) {
-    const std::string copy = CopyOf(module, "renamed.gau");
-    ASSERT_EQ(Preview({Module(module), "--set", "climb=2", "-o", File("original.png")}).status, 0u);
+  const struct {
+    const char* module;
+    const char* name;
+  } swaps[] = {{"vario10", "airspeed160.gau"}, {"airspeed160", "vario10.gau"}};
+  for (const auto& swap : swaps) {
+    const std::string copy = CopyOf(swap.module, swap.name);
+    ASSERT_EQ(Preview({Module(swap.module), "--set", "climb=2", "-o", File("original.png")}).status, 0u);
     ASSERT_EQ(Preview({copy, "--set", "climb=2", "-o", File("renamed.png")}).status, 0u);
     const Png original = ReadPng(File("original.png")), renamed = ReadPng(File("renamed.png"));
-    ASSERT_FALSE(original.rgba.empty()) << module;
-    EXPECT_EQ(renamed.rgba, original.rgba) << module << ": the renamed copy is labelled otherwise";
+    ASSERT_FALSE(original.rgba.empty()) << swap.module;
+    EXPECT_EQ(renamed.rgba, original.rgba)
+        << swap.module << " named " << swap.name << " is labelled otherwise";
   }
 }
 
