@@ -11,8 +11,8 @@ namespace preview {
 // Before loading: why the file at `path` cannot be a gauge module.
 std::optional<std::string> ModuleFileProblem(const std::wstring& path);
 
-// After the host failed to load the file at `path` with `host_error`: the
-// DLLs it imports that cannot be found ("needs missing.dll, which is not
+// After the loader refused the file at `path`: the DLLs it imports that
+// cannot be found ("cannot be loaded: it needs absent.dll, which cannot be
 // found"), or nothing when that is not the reason.
 std::optional<std::string> MissingDependency(const std::wstring& path);
 

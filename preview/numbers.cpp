@@ -1,6 +1,5 @@
 #include "preview/numbers.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -48,7 +47,6 @@ bool ParseNumber(const std::string& text, double* number, bool decimal_comma) {
   if (i != s.size()) return false;
   // The text is plain decimal now, so strtod reads all of it; only the
   // result's size is left to check.
-  errno = 0;
   const double value = std::strtod(s.c_str(), nullptr);
   if (!std::isfinite(value)) return false;
   *number = value;

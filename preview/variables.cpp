@@ -50,7 +50,7 @@ bool ToTokens(const std::string& name, const std::string& value, std::vector<Tok
     } else if (value == "feet" || value == "ft") {
       out->push_back({kUnitSystemToken, kFeet});
     } else {
-      *error = "units must be metres or feet, not '" + value + "'";
+      *error = "units must be metres or feet, not " + Quoted(value);
       return false;
     }
     return true;
