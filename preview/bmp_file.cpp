@@ -4,11 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-#include "standin_host/native_path.h"
+#include "preview/file_checks.h"
 
 namespace preview {
 
@@ -26,13 +24,10 @@ T At(const std::vector<uint8_t>& bytes, size_t offset) {
 }  // namespace
 
 bool ReadBmp(const std::string& path, draw::Canvas* picture, std::string* error) {
-  std::ifstream file(standin::NativePath(path), std::ios::binary);
-  if (!file) {
-    *error = path + ": no such file";
-    return false;
-  }
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
-                                   std::istreambuf_iterator<char>()};
+  constexpr size_t kMaxBitmapFile = 256u << 20;
+  const std::optional<std::string> text = ReadInputFile(path, kMaxBitmapFile, error);
+  if (!text) return false;
+  const std::vector<uint8_t> bytes(text->begin(), text->end());
   auto refuse = [&](const std::string& why) {
     *error = path + ": " + why;
     return false;

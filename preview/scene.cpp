@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "preview/bmp_file.h"
+#include "preview/file_checks.h"
+#include "preview/module_file.h"
 #include "preview/panel_cfg.h"
+#include "preview/scale_style.h"
 #include "preview/variables.h"
 #include "standin_host/bitmap_resource.h"
 #include "standin_host/native_path.h"
@@ -18,32 +19,16 @@ namespace preview {
 
 namespace {
 
-using standin::NativePath;
-
 const draw::Colour kRowPanel = draw::Colour::Rgb(40, 42, 45);
 const draw::Colour kCaption = draw::Colour::Rgb(190, 190, 180);
 const draw::Colour kUnserved = draw::Colour::Rgb(235, 64, 52);
 
-bool IsDirectory(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(NativePath(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 std::string Stem(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-// How the printed scale beneath a transparent face is labelled.
-draw::ScaleStyle StyleFor(const std::string& module) {
-  std::string stem = Stem(module);
-  std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (stem == "vario10") return {.divisor = 256.0, .minor_step = 0.5, .unit = "m/s"};
-  if (stem == "airspeed160")
-    return {.divisor = 0.54, .round_to = 10.0, .minor_step = 10.0, .unit = "km/h"};
-  return {};
 }
 
 // `picture` made `height` pixels tall at the same width, columns untouched:
@@ -80,21 +65,18 @@ draw::Canvas Stretched(const draw::Canvas& picture, int height) {
 
 bool Scene::Open(SceneGauge& gauge, const std::string& path, const SceneOptions& options,
                  std::string* error) {
-  const std::string native = NativePath(path);
-  if (GetFileAttributesA(native.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    *error = path + ": no such file";
+  const std::wstring wide = standin::NativeWidePath(path);
+  if (auto problem = ModuleFileProblem(wide)) {
+    *error = path + ": " + *problem;
     return false;
   }
-  if (IsDirectory(path)) {
-    *error = path + ": is a folder, not a gauge module";
-    return false;
-  }
+  // The host reads names in UTF-8, so every character of the name survives.
+  const std::string native = Utf8(wide);
   auto host = std::make_unique<standin::Host>();
   if (!host->Load(native, error)) {
     if (error->find("cannot be loaded") != std::string::npos)
-      *error = path + ": not a gauge module (not a 32-bit Windows library)";
-    else if (error->rfind(native, 0) == 0)
-      error->replace(0, native.size(), path);
+      if (auto missing = MissingDependency(wide)) *error = native + ": " + *missing;
+    if (error->rfind(native, 0) == 0) error->replace(0, native.size(), path);
     return false;
   }
   if (!host->gauge() || !host->root() ||
@@ -102,12 +84,14 @@ bool Scene::Open(SceneGauge& gauge, const std::string& path, const SceneOptions&
     *error = path + ": not a gauge module (no gauge header with a background bitmap)";
     return false;
   }
+  // Nothing reads the host's record of service calls.
+  host->SetCallLimit(0);
   host->SetVariable(kUnitSystemToken, kMetres);
   gauge.host = std::move(host);
   gauge.options.printed_scale = options.printed_scale;
-  gauge.options.scale = StyleFor(path);
   gauge.options.outlines = options.outlines;
   gauge.options.sprite_windows = !options.whole_sprites;
+  gauge.path = path;
   return true;
 }
 
@@ -133,6 +117,9 @@ void Scene::Start(const std::vector<DesignBox>& boxes) {
     host.Initialize();
     gauge.live = true;
     gauge.renderer.emplace(host);
+    // Labelled in the units of what the needle shows, once the gauge has
+    // set up its variables.
+    gauge.options.scale = ScaleStyleOf(host, gauge.renderer->CalibratedNeedle());
     gauge.height = box.height > 0 ? std::max(1, int(std::lround(box.height * k_)))
                                   : gauge.renderer->height();
   }
@@ -199,13 +186,10 @@ std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
                                             const SceneOptions& options, std::string* error,
                                             std::vector<std::string>* warnings) {
   constexpr double kUnservedSide = 64;
-  std::ifstream file(NativePath(cfg_path), std::ios::binary);
-  if (!file || IsDirectory(cfg_path)) {
-    *error = cfg_path + ": no such file";
-    return nullptr;
-  }
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  const PanelWindow panel = ReadPanelWindow(text, window);
+  constexpr size_t kMaxPanelCfg = 1u << 20;
+  const std::optional<std::string> text = ReadInputFile(cfg_path, kMaxPanelCfg, error);
+  if (!text) return nullptr;
+  const PanelWindow panel = ReadPanelWindow(*text, window);
   char section[32];
   std::snprintf(section, sizeof section, "[Window%02d]", window);
   if (!panel.found) {
@@ -222,8 +206,9 @@ std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
   const size_t slash = cfg_path.find_last_of("/\\");
   const std::string folder = slash == std::string::npos ? "" : cfg_path.substr(0, slash + 1);
   std::unique_ptr<Scene> scene(new Scene);
-  if (!ReadBmp(absolute ? panel.file : folder + panel.file, &scene->background_, error))
-    return nullptr;
+  const std::string bitmap = absolute ? panel.file : folder + panel.file;
+  if (!ReadBmp(bitmap, &scene->background_, error)) return nullptr;
+  scene->inputs_ = {cfg_path, bitmap};
   scene->design_width_ = scene->background_.width();
   scene->design_height_ = scene->background_.height();
   scene->width_ = options.width;
@@ -319,6 +304,13 @@ draw::Canvas Scene::Render() {
     canvas.Text(label.text, {label.centre.x * k_, label.centre.y * k_}, label.height * k_,
                 label.colour);
   return canvas;
+}
+
+std::vector<std::string> Scene::inputs() const {
+  std::vector<std::string> files = inputs_;
+  for (const auto& gauge : gauges_)
+    if (!gauge->path.empty()) files.push_back(gauge->path);
+  return files;
 }
 
 std::optional<std::string> Scene::Trouble() const {

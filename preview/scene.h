@@ -44,6 +44,7 @@ struct SceneOptions {
 // it, or, when none can, why (it is then drawn as a labelled outline).
 struct SceneGauge {
   std::string name;  // the module's path as given, or the panel.cfg line
+  std::string path;  // the module file as given; empty when none was loaded
   int left = 0, top = 0, width = 0, height = 0;  // on-screen box
   std::unique_ptr<standin::Host> host;            // null when not served
   std::optional<draw::GaugeRenderer> renderer;
@@ -85,6 +86,9 @@ class Scene {
   // On-screen pixels per design pixel of the panel.
   double scale() const { return k_; }
   const std::vector<std::unique_ptr<SceneGauge>>& gauges() const { return gauges_; }
+  // The files the scene was made from, as given: its modules, and a
+  // panel.cfg with its bitmap. No output may name one of them.
+  std::vector<std::string> inputs() const;
 
   // Host variables by token, set on every gauge.
   void Set(const std::vector<std::pair<uint32_t, double>>& values);
@@ -133,6 +137,7 @@ class Scene {
   draw::Canvas background_;  // design size; empty for none
   std::vector<Label> labels_;
   std::vector<std::unique_ptr<SceneGauge>> gauges_;
+  std::vector<std::string> inputs_;  // a panel.cfg and its bitmap
 };
 
 }  // namespace preview

@@ -1,31 +1,25 @@
-// A flight trace: a CSV file with a header row naming "time" first and any
-// of the preview's variable names after it, then one row per moment.
+// A flight trace in memory, and the variables at any moment of it.
 //
-//   time,climb,altitude
-//   0,0,1000
-//   0.5,1.5,1000.4
+//   std::vector<preview::TraceRow> rows;
+//   if (auto failure = preview::ReadTrace("thermal.csv", &rows)) ...
+//   scene.Set(preview::TraceAt(rows, 12.5));
 //
-// Times are seconds, never going back. Each row's values are already the host's numbers for
-// the named variables (see variables.h).
+// The rows are read by preview::TraceReader (trace_csv.h): a header row
+// naming "time" first, then rows in time order.
 #pragma once
 
 #include <optional>
-#include <string>
 #include <vector>
 
+#include "preview/failure.h"
+#include "preview/trace_csv.h"
 #include "preview/variables.h"
 
 namespace preview {
 
-struct TraceRow {
-  double time = 0;
-  std::vector<TokenValue> set;  // one per column after "time", in column order
-  std::string caption;          // "t 0.5 s  climb 1.5  altitude 1000.4"
-};
-
-// The rows of the file, or a message naming the file, the line and what
+// Every row of the file, or the message naming the file, the line and what
 // is wrong with it ("thermal.csv:4: expected 3 fields, got 2").
-std::optional<std::string> ReadTrace(const std::string& path, std::vector<TraceRow>* rows);
+std::optional<Failure> ReadTrace(const std::string& path, std::vector<TraceRow>* rows);
 
 // The variables at `time` seconds: each column interpolated linearly
 // between the rows around it, except the unit system, which holds the

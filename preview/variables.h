@@ -15,20 +15,21 @@
 #include <utility>
 #include <vector>
 
+#include "preview/numbers.h"
+
 namespace preview {
 
 using TokenValue = std::pair<uint32_t, double>;
 
 // The host numbers for NAME=VALUE split into name and value, or false with
-// a message naming what was not understood.
+// a message naming what was not understood. Values are strict decimal
+// numbers (see numbers.h) whose host number is finite; with
+// `decimal_comma` a ',' may stand for the decimal point.
 bool ToTokens(const std::string& name, const std::string& value, std::vector<TokenValue>* out,
-              std::string* error);
+              std::string* error, bool decimal_comma = false);
 
 // Splits "NAME=VALUE"; false when there is no '='.
 bool SplitAssignment(const std::string& text, std::string* name, std::string* value);
-
-// A whole decimal number, nothing before or after it.
-bool ParseNumber(const std::string& text, double* number);
 
 inline constexpr uint32_t kUnitSystemToken = 335;
 inline constexpr double kMetres = 2.0;

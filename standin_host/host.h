@@ -99,6 +99,15 @@ class Host {
   // Every element, parent before child.
   std::vector<ElementHeader*> Elements() const;
 
+  // The stand-alone variables the gauge has passed to VariableInitialize,
+  // in the order first given.
+  std::vector<const HostVariable*> InitializedVariables() const {
+    std::vector<const HostVariable*> variables;
+    for (uint32_t address : initialized_variables_)
+      variables.push_back(reinterpret_cast<const HostVariable*>(uintptr_t(address)));
+    return variables;
+  }
+
   // Host variables by token, as VariableRefresh hands them out.
   void SetVariable(uint32_t token, double value) { variables_[token] = value; }
   double Variable(uint32_t token) const;

@@ -179,7 +179,7 @@ TEST_F(PanelCfgTest, DrawsEachWindowAsTheSimulatorReadsIt) {
       {"no such window", head, {"--panel-window", "3"}, 1, {"no [Window03] section"}, 1},
       {"a missing panel.cfg", std::nullopt, {}, 1, {"panel.cfg: no such file"}, 1},
       {"a window number that is none", head, {"--panel-window", "1.5"}, 1,
-       {"--panel-window must be a window number"}, 2},
+       {"--panel-window '1.5': must be a window number"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

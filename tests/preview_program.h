@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -37,7 +38,39 @@ class PreviewProgramTest : public ::testing::Test {
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
     CreateDirectoryA(folder_.c_str(), nullptr);
   }
-  void TearDown() override { RemoveTree(folder_); }
+  void TearDown() override { RemoveTree(gauge_test::WideText(folder_)); }
+  static void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+          RemoveTree(folder + L"\\" + name);
+        else
+          DeleteFileW((folder + L"\\" + name).c_str());
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+  }
+  // Names of the files in the test's folder (UTF-8), sorted.
+  std::vector<std::string> Files(const std::string& pattern = "*") {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(gauge_test::WideText(File(pattern)).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      char name[MAX_PATH * 4];
+      WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name, sizeof name, nullptr, nullptr);
+      names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   std::string File(const std::string& name) { return folder_ + "\\" + name; }
   std::string Write(const std::string& name, const std::string& text) {
     std::ofstream(File(name), std::ios::binary) << text;
@@ -45,29 +78,18 @@ class PreviewProgramTest : public ::testing::Test {
   }
   static std::string Module(const char* name) { return gauge_test::ModulePath(name); }
 
+  // A copy of a module as built under another name in the test's folder.
+  std::string CopyOf(const char* module, const std::string& name) {
+    CopyFileW(gauge_test::WideText(gauge_test::DosPath(Module(module))).c_str(),
+              gauge_test::WideText(File(name)).c_str(), FALSE);
+    return File(name);
+  }
+
   Outcome Preview(const std::vector<std::string>& args) {
     return gauge_test::RunProgram(GAUGE_PREVIEW_EXE, args, File("run"));
   }
 
   std::string folder_;
-
- private:
-  static void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-          RemoveTree(folder + "\\" + name);
-        else
-          DeleteFileA((folder + "\\" + name).c_str());
-      } while (FindNextFileA(search, &found));
-      FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-  }
 };
 
 struct Png {
@@ -90,7 +112,22 @@ inline Png ReadPng(const std::string& path) {
 }
 
 inline bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(gauge_test::WideText(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+inline std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : " ") + name;
+  return text;
+}
+
+// Holds a file open with no sharing, so another program cannot read it.
+struct Locked {
+  explicit Locked(const std::string& path)
+      : handle(CreateFileW(gauge_test::WideText(path).c_str(), GENERIC_READ, 0, nullptr,
+                           OPEN_EXISTING, 0, nullptr)) {}
+  ~Locked() { CloseHandle(handle); }
+  HANDLE handle;
+};
 
 }  // namespace preview_test
