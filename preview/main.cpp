@@ -41,12 +41,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "preview/trace_file.h"
 #include "preview/variables.h"
 #include "standin_host/bitmap_resource.h"
 #include "standin_host/draw/gauge_renderer.h"
@@ -291,72 +290,9 @@ std::optional<Failure> Panel(const Options& options) {
   return Write(panel, options.output);
 }
 
-struct TraceRow {
-  double time = 0;
-  std::vector<TokenValue> set;
-  std::string caption;
-};
-
-std::optional<Failure> ReadTrace(const std::string& path, std::vector<TraceRow>* rows) {
-  std::ifstream file(NativePath(path));
-  if (!file) return Failure{path + ": no such file"};
-  auto fields_of = [](const std::string& line) {
-    std::vector<std::string> fields;
-    std::stringstream stream(line);
-    std::string field;
-    while (std::getline(stream, field, ',')) fields.push_back(field);
-    if (!line.empty() && line.back() == ',') fields.push_back("");
-    for (std::string& f : fields) {
-      f.erase(0, f.find_first_not_of(" \t\r"));
-      f.erase(f.find_last_not_of(" \t\r") + 1);
-    }
-    return fields;
-  };
-  std::string line;
-  int number = 0;
-  std::vector<std::string> header;
-  while (std::getline(file, line)) {
-    ++number;
-    const std::string where = path + ":" + std::to_string(number) + ": ";
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::vector<std::string> fields = fields_of(line);
-    if (header.empty()) {
-      header = fields;
-      if (header[0] != "time") return Failure{where + "the first column must be 'time', not '" +
-                                              header[0] + "'"};
-      for (size_t i = 1; i < header.size(); ++i) {
-        std::vector<TokenValue> probe;
-        std::string error;
-        if (!preview::ToTokens(header[i], "0", &probe, &error) &&
-            error.rfind("unknown", 0) == 0)
-          return Failure{where + error};
-      }
-      continue;
-    }
-    if (fields.size() != header.size())
-      return Failure{where + "expected " + std::to_string(header.size()) + " fields, got " +
-                     std::to_string(fields.size())};
-    TraceRow row;
-    if (!preview::ParseNumber(fields[0], &row.time))
-      return Failure{where + "time '" + fields[0] + "' is not a number"};
-    char time[32];
-    std::snprintf(time, sizeof time, "t %g s", row.time);
-    row.caption = time;
-    for (size_t i = 1; i < header.size(); ++i) {
-      std::string error;
-      if (!preview::ToTokens(header[i], fields[i], &row.set, &error)) return Failure{where + error};
-      row.caption += "  " + header[i] + " " + fields[i];
-    }
-    rows->push_back(row);
-  }
-  if (header.empty()) return Failure{path + ": empty, no header row"};
-  if (rows->empty()) return Failure{path + ": no rows after the header"};
-  return std::nullopt;
-}
-
 std::optional<Failure> Trace(const Options& options) {
-  std::vector<TraceRow> rows;
-  if (auto failure = ReadTrace(options.trace, &rows)) return failure;
+  std::vector<preview::TraceRow> rows;
+  if (auto failure = preview::ReadTrace(options.trace, &rows)) return Failure{*failure};
   std::string prefix = options.output;
   if (prefix.size() > 4 && prefix.compare(prefix.size() - 4, 4, ".png") == 0)
     prefix.resize(prefix.size() - 4);
