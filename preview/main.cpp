@@ -4,6 +4,7 @@
 //   gauge_preview MODULE.gau [options] -o PICTURE.png
 //   gauge_preview MODULE.gau --trace FLIGHT.csv [options] -o PREFIX
 //   gauge_preview --panel MODULE.gau... | --panel DIR [options] -o PICTURE.png
+//   gauge_preview MODULE.gau --window [--trace FLIGHT.csv] [options] [-o PREFIX]
 //
 // The module is loaded into the stand-in host, installed and initialised;
 // then the variables and clicks run in the order given, the value callbacks
@@ -32,6 +33,12 @@
 //                     PREFIX_0001.png ... and a contact sheet PREFIX_sheet.png
 //   --panel           the modules side by side (a folder stands for its four
 //                     modules) in one picture
+//   --window          a live window instead of pictures: the gauge redrawn at
+//                     the update rate, taking the mouse and keys (see
+//                     live_window.h); a trace plays in real time; S writes
+//                     PREFIX_0001.png, ... (PREFIX from -o, else the module's
+//                     name)
+//   --rate N          updates a second in the window (default 18)
 //   -o FILE           the picture to write (a trace: the prefix)
 //
 // Paths may be Unix paths when it runs under Wine. Exit status 0; 1 with
@@ -45,6 +52,8 @@
 #include <string>
 #include <vector>
 
+#include "preview/live_window.h"
+#include "preview/one_gauge_scene.h"
 #include "preview/trace_file.h"
 #include "preview/variables.h"
 #include "standin_host/bitmap_resource.h"
@@ -58,6 +67,7 @@ namespace {
 using preview::TokenValue;
 
 constexpr int kDefaultUpdates = 54;
+constexpr double kDefaultRate = 18;  // the simulator's panel updates a second
 constexpr uint32_t kDefaultEvent = 0x20000000;
 const char* const kPanelModules[] = {"airspeed160", "vario10", "altimeterkm", "airbrakelever"};
 
@@ -80,6 +90,8 @@ struct Options {
   std::string trace;
   int width = 0;
   int updates = kDefaultUpdates;
+  double rate = kDefaultRate;
+  bool window = false;
   bool printed_scale = true;
   bool outlines = false;
   bool whole_sprites = false;
@@ -119,6 +131,7 @@ std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options)
     if (arg == "--outlines") { options->outlines = true; continue; }
     if (arg == "--whole-sprites") { options->whole_sprites = true; continue; }
     if (arg == "--panel") { options->panel = true; continue; }
+    if (arg == "--window") { options->window = true; continue; }
     if (arg.rfind("-", 0) != 0) { options->modules.push_back(arg); continue; }
     const char* value = next();
     if (!value) return usage(arg + " needs a value");
@@ -137,6 +150,11 @@ std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options)
         return usage(std::string("--updates must be a whole number of at least 1, not '") +
                      value + "'");
       options->updates = int(number);
+    } else if (arg == "--rate") {
+      if (!preview::ParseNumber(value, &number) || !(number > 0 && number <= 1000))
+        return usage(std::string("--rate must be a number of updates a second, more than 0 and "
+                                 "at most 1000, not '") + value + "'");
+      options->rate = number;
     } else if (arg == "--set") {
       std::string name, text, error;
       Action action;
@@ -157,7 +175,9 @@ std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options)
     }
   }
   if (options->modules.empty()) return usage("no module given");
-  if (options->output.empty()) return usage("no output given (-o FILE)");
+  if (options->window && options->panel)
+    return usage("--window shows one module; --panel is for pictures");
+  if (options->output.empty() && !options->window) return usage("no output given (-o FILE)");
   if (options->panel && !options->trace.empty()) return usage("--panel and --trace do not mix");
   if (!options->panel && options->modules.size() > 1)
     return usage("more than one module given without --panel");
@@ -213,6 +233,9 @@ class Gauge {
     }
     return std::nullopt;
   }
+  // The gauge as the live window's scene.
+  preview::OneGaugeScene Scene() { return {host_, *renderer_, render_options_}; }
+
   ~Gauge() {
     if (host_.gauge() && renderer_) host_.Destroy();
   }
@@ -335,6 +358,24 @@ std::optional<Failure> Trace(const Options& options) {
   return Write(sheet, prefix + "_sheet.png");
 }
 
+std::optional<Failure> Window(const Options& options) {
+  preview::LiveOptions live{.title = Stem(options.modules[0]), .rate = options.rate};
+  if (!options.trace.empty())
+    if (auto failure = preview::ReadTrace(options.trace, &live.trace)) return Failure{*failure};
+  live.picture_prefix = options.output.empty() ? Stem(options.modules[0]) : options.output;
+  if (live.picture_prefix.size() > 4 &&
+      live.picture_prefix.compare(live.picture_prefix.size() - 4, 4, ".png") == 0)
+    live.picture_prefix.resize(live.picture_prefix.size() - 4);
+  Gauge gauge;
+  if (auto failure = gauge.Open(options.modules[0], options)) return failure;
+  if (auto failure = gauge.Trouble()) return failure;
+  preview::OneGaugeScene scene = gauge.Scene();
+  preview::LiveWindow window(scene, live);
+  std::string error;
+  if (window.Run(&error) != 0) return Failure{options.modules[0] + ": " + error};
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -343,13 +384,17 @@ int main(int argc, char** argv) {
                  "usage: gauge_preview MODULE.gau [--set NAME=VALUE]... [--width PIXELS]\n"
                  "         [--click X,Y[,EVENT]]... [--updates N] [--no-scale] [--outlines]\n"
                  "         [--whole-sprites] [--trace FLIGHT.csv] -o OUTPUT\n"
-                 "       gauge_preview --panel MODULE.gau...|DIR [options] -o OUTPUT.png\n");
+                 "       gauge_preview --panel MODULE.gau...|DIR [options] -o OUTPUT.png\n"
+                 "       gauge_preview MODULE.gau --window [--rate N] [--trace FLIGHT.csv]\n"
+                 "         [options] [-o PICTURE_PREFIX]\n");
     return 2;
   }
   Options options;
   std::optional<Failure> failure = ParseCommandLine(argc, argv, &options);
   if (!failure) {
-    if (options.panel)
+    if (options.window)
+      failure = Window(options);
+    else if (options.panel)
       failure = Panel(options);
     else if (!options.trace.empty())
       failure = Trace(options);

@@ -1,0 +1,428 @@
+#include "preview/live_window.h"
+
+#include <windows.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+
+#include "standin_host/draw/png.h"
+#include "standin_host/native_path.h"
+
+namespace preview {
+
+namespace {
+
+constexpr char kClassName[] = "GaugePreviewLiveWindow";
+constexpr UINT_PTR kTimerId = 1;
+constexpr int kMinimumWidth = 640;  // wide enough for the status strip's lines
+constexpr int kLineHeight = 16;
+constexpr int kStatusLines = 5;
+constexpr int kStripHeight = kStatusLines * kLineHeight + 8;
+constexpr int kKeyEventsShown = 5;
+constexpr int kMostUpdatesATick = 4;  // catching up after a stall, at most
+constexpr double kClimbStep = 0.5;    // m/s
+constexpr double kAltitudeStep = 50;  // metres or feet
+constexpr double kAirspeedStep = 5;   // km/h
+constexpr double kBaroStep = 1;       // hPa
+constexpr double kSlowest = 1.0 / 16, kFastest = 16;
+
+const char* const kHelp[] = {
+    "Up/Down climb  PgUp/PgDn altitude  Left/Right airspeed  U units  [ ] baro  0 climb 0",
+    "Space pause  . one update  + - trace speed  Home trace start  S save PNG  Esc quit",
+};
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", value);
+  return text;
+}
+
+void Say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+struct LiveWindow::State {
+  LiveScene& scene;
+  LiveOptions options;
+  HWND window = nullptr;
+  HDC memory = nullptr;  // the back buffer: panel picture and status strip
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old_bitmap = nullptr;
+  uint8_t* bits = nullptr;  // its pixels, blue-green-red-unused, top row first
+  int width = 0, height = 0;
+  const draw::Canvas* frame = nullptr;
+
+  // Timing: updates run by the clock, `rate` a second.
+  LARGE_INTEGER frequency{}, start{};
+  long long updates = 0;
+  bool paused = false;
+  // The trace's clock, in trace seconds.
+  double trace_time = 0, speed = 1;
+
+  // The hotspot the left button pressed, while the button is held.
+  std::optional<LiveScene::Hotspot> captured;
+  int pointer_x = 0, pointer_y = 0;
+  long long held_updates = 0;
+
+  std::deque<std::string> key_events;  // newest first
+  int pictures = 0;
+  std::string error;
+
+  State(LiveScene& s, LiveOptions o) : scene(s), options(std::move(o)) {}
+
+  void Fail(const std::string& message) {
+    if (error.empty()) error = message;
+    if (window) DestroyWindow(window);
+  }
+
+  void CheckScene() {
+    for (const KeyEvent& key : scene.TakeKeyEvents()) {
+      const std::string text = Hex(key.event) + " " + std::to_string(key.value);
+      Say("key event " + text);
+      key_events.push_front(text);
+      if (key_events.size() > kKeyEventsShown) key_events.pop_back();
+    }
+    if (auto trouble = scene.Trouble()) Fail(*trouble);
+  }
+
+  // --- Mouse ---------------------------------------------------------------
+
+  void Deliver(uint32_t event) {
+    if (!captured || !(captured->event_mask & event)) return;
+    Say("mouse event " + Hex(event) + " at " + std::to_string(pointer_x) + "," +
+        std::to_string(pointer_y));
+    scene.Send(*captured, pointer_x, pointer_y, event);
+    CheckScene();
+  }
+
+  void OnButtonDown(int x, int y) {
+    pointer_x = x;
+    pointer_y = y;
+    captured = scene.HotspotAt(x, y);
+    if (!captured) return;
+    SetCapture(window);
+    held_updates = 0;
+    Deliver(kPress);
+  }
+  void OnMove(int x, int y, bool button) {
+    if (!captured || !button || (x == pointer_x && y == pointer_y)) return;
+    pointer_x = x;
+    pointer_y = y;
+    held_updates = 0;
+    Deliver(kDrag);
+  }
+  void OnButtonUp(int x, int y) {
+    if (!captured) return;
+    pointer_x = x;
+    pointer_y = y;
+    Deliver(kRelease);
+    captured.reset();
+    ReleaseCapture();
+  }
+
+  // --- Keys ----------------------------------------------------------------
+
+  bool Feet() const { return scene.Variable(kUnitSystemToken) == kFeet; }
+
+  void Add(uint32_t token, double step) { scene.Set(token, scene.Variable(token) + step); }
+
+  void OnKey(WPARAM key) {
+    switch (key) {
+      case VK_UP: Add(kClimbToken, kClimbStep * 256); break;
+      case VK_DOWN: Add(kClimbToken, -kClimbStep * 256); break;
+      case VK_PRIOR: Add(kAltitudeToken, kAltitudeStep); break;
+      case VK_NEXT: Add(kAltitudeToken, -kAltitudeStep); break;
+      case VK_RIGHT: Add(kAirspeedToken, kAirspeedStep / kKmhPerKnot); break;
+      case VK_LEFT: Add(kAirspeedToken, -kAirspeedStep / kKmhPerKnot); break;
+      case VK_HOME: trace_time = 0; break;
+      default: return;
+    }
+    Draw();
+  }
+
+  void OnChar(WPARAM c) {
+    switch (c) {
+      case '0': scene.Set(kClimbToken, 0); break;
+      case 'u': case 'U': {
+        // The same height in the other unit.
+        const double altitude = scene.Variable(kAltitudeToken);
+        const bool feet = Feet();
+        scene.Set(kUnitSystemToken, feet ? kMetres : kFeet);
+        scene.Set(kAltitudeToken, feet ? altitude * kMetresPerFoot : altitude / kMetresPerFoot);
+        break;
+      }
+      case ']': Add(kBaroToken, kBaroStep); break;
+      case '[': Add(kBaroToken, -kBaroStep); break;
+      case ' ':
+        paused = !paused;
+        if (!paused) Restart();
+        break;
+      case '.':
+        paused = true;
+        Update();
+        break;
+      case '+': case '=': speed = std::min(kFastest, speed * 2); break;
+      case '-': speed = std::max(kSlowest, speed / 2); break;
+      case 's': case 'S': WritePicture(); break;
+      case 'q': case 'Q': case 27: DestroyWindow(window); return;
+      default: return;
+    }
+    Draw();
+  }
+
+  void WritePicture() {
+    if (!frame) return;
+    std::string name;
+    do {
+      char number[16];
+      std::snprintf(number, sizeof number, "_%04d.png", ++pictures);
+      name = options.picture_prefix + number;
+    } while (GetFileAttributesA(standin::NativePath(name).c_str()) != INVALID_FILE_ATTRIBUTES);
+    // Written whole under a temporary name beside it, then renamed.
+    const std::string path = standin::NativePath(name), temporary = path + ".part";
+    std::string error_text;
+    if (!draw::WritePng(*frame, temporary, &error_text) ||
+        !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      DeleteFileA(temporary.c_str());
+      return Fail(name + ": cannot be written");
+    }
+    Say("wrote " + name + " (" + std::to_string(frame->width()) + " x " +
+        std::to_string(frame->height()) + ")");
+  }
+
+  // --- Updates -------------------------------------------------------------
+
+  double TraceEnd() const { return options.trace.empty() ? 0 : options.trace.back().time; }
+
+  // The updates count from now, so a pause is not caught up afterwards.
+  void Restart() {
+    QueryPerformanceCounter(&start);
+    updates = 0;
+  }
+
+  void Update() {
+    if (!options.trace.empty()) {
+      trace_time = std::min(trace_time + speed / options.rate, TraceEnd());
+      for (const auto& [token, value] : TraceAt(options.trace, trace_time)) scene.Set(token, value);
+    }
+    if (captured && ++held_updates >= options.rate / 2) Deliver(kRepeat);
+    frame = &scene.Step();
+    CheckScene();
+  }
+
+  void OnTimer() {
+    if (paused) return;
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    const long long due =
+        (long long)(double(now.QuadPart - start.QuadPart) / frequency.QuadPart * options.rate);
+    int ran = 0;
+    while (updates < due && ran < kMostUpdatesATick && window) {
+      Update();
+      ++updates;
+      ++ran;
+    }
+    if (updates < due) updates = due;  // too far behind: drop the rest
+    if (ran) Draw();
+  }
+
+  // --- Drawing -------------------------------------------------------------
+
+  std::vector<std::string> StatusLines() const {
+    const bool feet = Feet();
+    const double knots = scene.Variable(kAirspeedToken);
+    char line[256];
+    std::vector<std::string> lines;
+    std::snprintf(line, sizeof line,
+                  "climb %+.2f m/s   altitude %.0f %s   reference %.0f m   baro %.2f hPa   "
+                  "airspeed %.1f kt = %.0f km/h",
+                  scene.Variable(kClimbToken) / 256, scene.Variable(kAltitudeToken),
+                  feet ? "ft (units feet)" : "m (units metres)",
+                  scene.Variable(kReferenceToken) / 256, scene.Variable(kBaroToken), knots,
+                  knots * kKmhPerKnot);
+    lines.push_back(line);
+    std::string timing = (paused ? "paused" : "running") + std::string(" at ");
+    std::snprintf(line, sizeof line, "%g updates/s", options.rate);
+    timing += line;
+    if (!options.trace.empty()) {
+      std::snprintf(line, sizeof line, "   trace %.2f of %.2f s, x%g%s", trace_time, TraceEnd(),
+                    speed, trace_time >= TraceEnd() ? ", at its end" : "");
+      timing += line;
+    }
+    lines.push_back(timing);
+    std::string keys = "key events sent:";
+    if (key_events.empty()) keys += " none yet";
+    for (const std::string& key : key_events) keys += "  " + key;
+    lines.push_back(keys);
+    for (const char* help : kHelp) lines.push_back(help);
+    return lines;
+  }
+
+  void Draw() {
+    if (!memory) return;
+    // The panel picture, converted to the window's pixel order.
+    std::fill(bits, bits + size_t(width) * height * 4, uint8_t(24));
+    if (frame) {
+      const std::vector<uint8_t> rgba = frame->Rgba8();
+      const int w = std::min(width, frame->width()), h = std::min(height, frame->height());
+      for (int y = 0; y < h; ++y) {
+        const uint8_t* from = &rgba[size_t(y) * frame->width() * 4];
+        uint8_t* to = bits + size_t(y) * width * 4;
+        for (int x = 0; x < w; ++x, from += 4, to += 4) {
+          to[0] = from[2];
+          to[1] = from[1];
+          to[2] = from[0];
+          to[3] = 0;
+        }
+      }
+    }
+    GdiFlush();
+    const int top = height - kStripHeight;
+    RECT strip{0, top, width, height};
+    HBRUSH brush = CreateSolidBrush(RGB(30, 31, 33));
+    FillRect(memory, &strip, brush);
+    DeleteObject(brush);
+    SetBkMode(memory, TRANSPARENT);
+    SetTextColor(memory, RGB(220, 220, 210));
+    HGDIOBJ old_font = SelectObject(memory, GetStockObject(DEFAULT_GUI_FONT));
+    int y = top + 4;
+    for (const std::string& line : StatusLines()) {
+      TextOutA(memory, 6, y, line.c_str(), int(line.size()));
+      y += kLineHeight;
+    }
+    SelectObject(memory, old_font);
+    GdiFlush();
+    InvalidateRect(window, nullptr, FALSE);
+  }
+
+  void OnPaint() {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+    EndPaint(window, &paint);
+  }
+
+  bool MakeBackBuffer() {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    HDC screen = GetDC(nullptr);
+    memory = CreateCompatibleDC(screen);
+    bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    if (!memory || !bitmap) return false;
+    bits = static_cast<uint8_t*>(pixels);
+    old_bitmap = SelectObject(memory, bitmap);
+    return true;
+  }
+
+  ~State() {
+    if (memory) {
+      SelectObject(memory, old_bitmap);
+      DeleteDC(memory);
+    }
+    if (bitmap) DeleteObject(bitmap);
+  }
+};
+
+namespace {
+
+LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  auto* state = reinterpret_cast<LiveWindow::State*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (message == WM_NCCREATE) {
+    state = static_cast<LiveWindow::State*>(reinterpret_cast<CREATESTRUCTA*>(l)->lpCreateParams);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    state->window = window;
+  }
+  if (!state) return DefWindowProcA(window, message, w, l);
+  switch (message) {
+    case WM_TIMER: state->OnTimer(); return 0;
+    case WM_PAINT: state->OnPaint(); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONDOWN: state->OnButtonDown(GET_X_LPARAM(l), GET_Y_LPARAM(l)); return 0;
+    case WM_MOUSEMOVE:
+      state->OnMove(GET_X_LPARAM(l), GET_Y_LPARAM(l), w & MK_LBUTTON);
+      return 0;
+    case WM_LBUTTONUP: state->OnButtonUp(GET_X_LPARAM(l), GET_Y_LPARAM(l)); return 0;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(l) != window) state->captured.reset();
+      return 0;
+    case WM_KEYDOWN: state->OnKey(w); return 0;
+    case WM_CHAR: state->OnChar(w); return 0;
+    case WM_DESTROY:
+      KillTimer(window, kTimerId);
+      state->window = nullptr;
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcA(window, message, w, l);
+}
+
+}  // namespace
+
+LiveWindow::LiveWindow(LiveScene& scene, LiveOptions options)
+    : state_(new State(scene, std::move(options))) {}
+
+LiveWindow::~LiveWindow() { delete state_; }
+
+int LiveWindow::Run(std::string* error) {
+  State& s = *state_;
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSA window_class{};
+  window_class.lpfnWndProc = WindowProcedure;
+  window_class.hInstance = instance;
+  window_class.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  window_class.lpszClassName = kClassName;
+  RegisterClassA(&window_class);
+
+  s.width = std::max(kMinimumWidth, s.scene.width());
+  s.height = s.scene.height() + kStripHeight;
+  if (!s.MakeBackBuffer()) {
+    *error = "cannot make the window's picture buffer";
+    return 1;
+  }
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  RECT frame{0, 0, s.width, s.height};
+  AdjustWindowRect(&frame, style, FALSE);
+  const std::string title = "gauge-preview: " + s.options.title;
+  CreateWindowExA(0, kClassName, title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
+                  &s);
+  if (!s.window) {
+    *error = "cannot open a window (is there a display?)";
+    return 1;
+  }
+  QueryPerformanceFrequency(&s.frequency);
+  s.Restart();
+  s.Update();  // the first picture before the window shows
+  s.Draw();
+  ShowWindow(s.window, SW_SHOW);
+  SetTimer(s.window, kTimerId, std::max(1, int(500 / s.options.rate)), nullptr);
+  Say("window " + std::to_string(s.width) + " x " + std::to_string(s.height) + ", panel " +
+      std::to_string(s.scene.width()) + " x " + std::to_string(s.scene.height()));
+
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  if (!s.error.empty()) {
+    *error = s.error;
+    return 1;
+  }
+  Say("window closed");
+  return 0;
+}
+
+}  // namespace preview
