@@ -10,6 +10,7 @@
 
 #include "standin_host/draw/png.h"
 #include "standin_host/native_path.h"
+#include "standin_host/services_table.h"
 
 namespace preview {
 
@@ -45,10 +46,21 @@ void Say(const std::string& line) {
   std::fflush(stdout);
 }
 
+struct KeyEvent {
+  uint32_t event = 0;
+  uint32_t value = 0;
+};
+
+// A hotspot of one gauge of the panel.
+struct Grip {
+  int gauge = -1;
+  const MouseRect* rect = nullptr;
+};
+
 }  // namespace
 
 struct LiveWindow::State {
-  LiveScene& scene;
+  Scene& scene;
   LiveOptions options;
   HWND window = nullptr;
   HDC memory = nullptr;  // the back buffer: panel picture and status strip
@@ -56,7 +68,8 @@ struct LiveWindow::State {
   HGDIOBJ old_bitmap = nullptr;
   uint8_t* bits = nullptr;  // its pixels, blue-green-red-unused, top row first
   int width = 0, height = 0;
-  const draw::Canvas* frame = nullptr;
+  draw::Canvas picture;
+  const draw::Canvas* frame = nullptr;  // the last picture, once there is one
 
   // Timing: updates run by the clock, `rate` a second.
   LARGE_INTEGER frequency{}, start{};
@@ -66,7 +79,7 @@ struct LiveWindow::State {
   double trace_time = 0, speed = 1;
 
   // The hotspot the left button pressed, while the button is held.
-  std::optional<LiveScene::Hotspot> captured;
+  std::optional<Grip> captured;
   int pointer_x = 0, pointer_y = 0;
   long long held_updates = 0;
 
@@ -74,7 +87,61 @@ struct LiveWindow::State {
   int pictures = 0;
   std::string error;
 
-  State(LiveScene& s, LiveOptions o) : scene(s), options(std::move(o)) {}
+  State(Scene& s, LiveOptions o) : scene(s), options(std::move(o)) {}
+
+  // --- The scene -----------------------------------------------------------
+
+  // The variables as the hosts hold them (every gauge's host the same).
+  double Variable(uint32_t token) const {
+    for (const auto& gauge : scene.gauges())
+      if (gauge->live) return gauge->host->Variable(token);
+    return 0;
+  }
+  void Set(uint32_t token, double value) { scene.Set({{token, value}}); }
+
+  // A panel pixel in gauge `index`'s own on-screen pixels; a gauge drawn to
+  // another height than its own is stretched, and so is the point.
+  void GaugePoint(int index, int x, int y, int* gx, int* gy) const {
+    const SceneGauge& gauge = *scene.gauges()[index];
+    const int own_height = gauge.renderer->height();
+    *gx = x - gauge.left;
+    *gy = gauge.height == own_height
+              ? y - gauge.top
+              : int(std::floor((y - gauge.top) * double(own_height) / gauge.height));
+  }
+  std::optional<Grip> HotspotAt(int x, int y) const {
+    const int index = scene.GaugeAt(x, y);
+    if (index < 0) return std::nullopt;
+    int gx, gy;
+    GaugePoint(index, x, y, &gx, &gy);
+    const MouseRect* rect = scene.gauges()[index]->host->HotspotAt(gx, gy);
+    if (!rect) return std::nullopt;
+    return Grip{index, rect};
+  }
+  void Send(const Grip& grip, int x, int y, uint32_t event) {
+    int gx, gy;
+    GaugePoint(grip.gauge, x, y, &gx, &gy);
+    standin::Host& host = *scene.gauges()[grip.gauge]->host;
+    standin::SetActiveHost(&host);  // the services reach the active host
+    host.CallHandler(grip.rect->handler, gx, gy, event);
+  }
+
+  // The key events the gauges sent since the last call, in order; the
+  // setting a key event changes in its gauge's host is passed to the rest.
+  std::vector<KeyEvent> TakeKeyEvents() {
+    std::vector<KeyEvent> events;
+    for (const auto& gauge : scene.gauges()) {
+      if (!gauge->live) continue;
+      standin::Host& host = *gauge->host;
+      for (const standin::ServiceCall& call : host.calls())
+        if (call.slot == layout::kSlotSendKeyEvent && call.args.size() >= 2) {
+          events.push_back({call.args[0], call.args[1]});
+          Set(kBaroToken, host.Variable(kBaroToken));
+        }
+      host.ClearCalls();  // else the record grows for as long as the window runs
+    }
+    return events;
+  }
 
   void Fail(const std::string& message) {
     if (error.empty()) error = message;
@@ -82,7 +149,7 @@ struct LiveWindow::State {
   }
 
   void CheckScene() {
-    for (const KeyEvent& key : scene.TakeKeyEvents()) {
+    for (const KeyEvent& key : TakeKeyEvents()) {
       const std::string text = Hex(key.event) + " " + std::to_string(key.value);
       Say("key event " + text);
       key_events.push_front(text);
@@ -94,17 +161,19 @@ struct LiveWindow::State {
   // --- Mouse ---------------------------------------------------------------
 
   void Deliver(uint32_t event) {
-    if (!captured || !(captured->event_mask & event)) return;
-    Say("mouse event " + Hex(event) + " at " + std::to_string(pointer_x) + "," +
+    if (!captured || !(captured->rect->event_mask & event)) return;
+    char bits[16];
+    std::snprintf(bits, sizeof bits, "0x%08X", event);
+    Say(std::string("mouse event ") + bits + " at " + std::to_string(pointer_x) + "," +
         std::to_string(pointer_y));
-    scene.Send(*captured, pointer_x, pointer_y, event);
+    Send(*captured, pointer_x, pointer_y, event);
     CheckScene();
   }
 
   void OnButtonDown(int x, int y) {
     pointer_x = x;
     pointer_y = y;
-    captured = scene.HotspotAt(x, y);
+    captured = HotspotAt(x, y);
     if (!captured) return;
     SetCapture(window);
     held_updates = 0;
@@ -128,9 +197,9 @@ struct LiveWindow::State {
 
   // --- Keys ----------------------------------------------------------------
 
-  bool Feet() const { return scene.Variable(kUnitSystemToken) == kFeet; }
+  bool Feet() const { return Variable(kUnitSystemToken) == kFeet; }
 
-  void Add(uint32_t token, double step) { scene.Set(token, scene.Variable(token) + step); }
+  void Add(uint32_t token, double step) { Set(token, Variable(token) + step); }
 
   void OnKey(WPARAM key) {
     switch (key) {
@@ -148,13 +217,13 @@ struct LiveWindow::State {
 
   void OnChar(WPARAM c) {
     switch (c) {
-      case '0': scene.Set(kClimbToken, 0); break;
+      case '0': Set(kClimbToken, 0); break;
       case 'u': case 'U': {
         // The same height in the other unit.
-        const double altitude = scene.Variable(kAltitudeToken);
+        const double altitude = Variable(kAltitudeToken);
         const bool feet = Feet();
-        scene.Set(kUnitSystemToken, feet ? kMetres : kFeet);
-        scene.Set(kAltitudeToken, feet ? altitude * kMetresPerFoot : altitude / kMetresPerFoot);
+        Set(kUnitSystemToken, feet ? kMetres : kFeet);
+        Set(kAltitudeToken, feet ? altitude * kMetresPerFoot : altitude / kMetresPerFoot);
         break;
       }
       case ']': Add(kBaroToken, kBaroStep); break;
@@ -209,10 +278,11 @@ struct LiveWindow::State {
   void Update() {
     if (!options.trace.empty()) {
       trace_time = std::min(trace_time + speed / options.rate, TraceEnd());
-      for (const auto& [token, value] : TraceAt(options.trace, trace_time)) scene.Set(token, value);
+      scene.Set(TraceAt(options.trace, trace_time));
     }
     if (captured && ++held_updates >= options.rate / 2) Deliver(kRepeat);
-    frame = &scene.Step();
+    picture = scene.Render();
+    frame = &picture;
     CheckScene();
   }
 
@@ -236,15 +306,15 @@ struct LiveWindow::State {
 
   std::vector<std::string> StatusLines() const {
     const bool feet = Feet();
-    const double knots = scene.Variable(kAirspeedToken);
+    const double knots = Variable(kAirspeedToken);
     char line[256];
     std::vector<std::string> lines;
     std::snprintf(line, sizeof line,
                   "climb %+.2f m/s   altitude %.0f %s   reference %.0f m   baro %.2f hPa   "
                   "airspeed %.1f kt = %.0f km/h",
-                  scene.Variable(kClimbToken) / 256, scene.Variable(kAltitudeToken),
+                  Variable(kClimbToken) / 256, Variable(kAltitudeToken),
                   feet ? "ft (units feet)" : "m (units metres)",
-                  scene.Variable(kReferenceToken) / 256, scene.Variable(kBaroToken), knots,
+                  Variable(kReferenceToken) / 256, Variable(kBaroToken), knots,
                   knots * kKmhPerKnot);
     lines.push_back(line);
     std::string timing = (paused ? "paused" : "running") + std::string(" at ");
@@ -371,7 +441,7 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
 
 }  // namespace
 
-LiveWindow::LiveWindow(LiveScene& scene, LiveOptions options)
+LiveWindow::LiveWindow(Scene& scene, LiveOptions options)
     : state_(new State(scene, std::move(options))) {}
 
 LiveWindow::~LiveWindow() { delete state_; }

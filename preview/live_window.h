@@ -24,24 +24,25 @@
 //   Up / Down        climb rate +/- 0.5 m/s        0  climb rate 0
 //   PgUp / PgDn      altitude +/- 50 m (or feet)   U  units metres <-> feet
 //   Right / Left     airspeed +/- 5 km/h           ] / [  baro +/- 1 hPa
-//   Space            trace: pause / play           .  trace: one update
-//   + / -            trace: twice / half as fast   Home  trace: from the start
+//   Space            pause / go on (the updates and the trace with them)
+//   .                one update (and pause)        Home  trace: from the start
+//   + / -            trace twice / half as fast
 //   S                writes the frame as a PNG     Esc, Q  closes the window
 //
 // The window prints one line on stdout for every key event a gauge sends
 // ("key event 0x100FA 8160"), for every mouse event delivered and for every
 // picture written, and shows the variables and the last key events in a
-// status strip beneath the panel.
+// status strip beneath the panel. A key event's effect on the host's
+// variables (the barometric setting) reaches every gauge of the panel.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "preview/scene.h"
 #include "preview/trace_file.h"
 #include "preview/variables.h"
-#include "standin_host/draw/canvas.h"
 
 namespace preview {
 
@@ -50,38 +51,6 @@ inline constexpr uint32_t kPress = 0x20000000;
 inline constexpr uint32_t kDrag = 0x00800000;
 inline constexpr uint32_t kRepeat = 0x00200000;
 inline constexpr uint32_t kRelease = 0x00020000;
-
-struct KeyEvent {
-  uint32_t event = 0;
-  uint32_t value = 0;
-};
-
-// What the window shows and drives: gauges at positions on a panel.
-class LiveScene {
- public:
-  virtual ~LiveScene() = default;
-  virtual int width() const = 0;   // the panel's size in screen pixels
-  virtual int height() const = 0;
-  virtual void Set(uint32_t token, double value) = 0;
-  virtual double Variable(uint32_t token) const = 0;
-  // The hotspot under a panel pixel as a handle that stays valid while the
-  // scene lives, with the events it takes; nothing when none is there.
-  struct Hotspot {
-    int gauge = -1;
-    const void* rect = nullptr;
-    uint32_t event_mask = 0;
-  };
-  virtual std::optional<Hotspot> HotspotAt(int x, int y) const = 0;
-  // Calls the hotspot's handler with a panel pixel and the event bits.
-  virtual void Send(const Hotspot& hotspot, int x, int y, uint32_t event) = 0;
-  // One update: update routines, value callbacks, and the picture.
-  virtual const draw::Canvas& Step() = 0;
-  // Key events the gauges sent since the last call, in order.
-  virtual std::vector<KeyEvent> TakeKeyEvents() = 0;
-  // A fault inside a gauge or a mouse list the host refused, once there is
-  // one: the window closes and reports it.
-  virtual std::optional<std::string> Trouble() const = 0;
-};
 
 struct LiveOptions {
   std::string title;             // the window's title, after "gauge-preview: "
@@ -92,7 +61,7 @@ struct LiveOptions {
 
 class LiveWindow {
  public:
-  LiveWindow(LiveScene& scene, LiveOptions options);
+  LiveWindow(Scene& scene, LiveOptions options);
   ~LiveWindow();
   LiveWindow(const LiveWindow&) = delete;
   LiveWindow& operator=(const LiveWindow&) = delete;

@@ -4,7 +4,7 @@
 //   gauge_preview MODULE.gau [options] -o PICTURE.png
 //   gauge_preview MODULE.gau --trace FLIGHT.csv [options] -o PREFIX
 //   gauge_preview --panel MODULE.gau... | --panel DIR [options] -o PICTURE.png
-//   gauge_preview MODULE.gau --window [--trace FLIGHT.csv] [options] [-o PREFIX]
+//   gauge_preview MODULE.gau... --window [--trace FLIGHT.csv] [options] [-o PREFIX]
 //
 // The module is loaded into the stand-in host, installed and initialised;
 // then the variables and clicks run in the order given, the value callbacks
@@ -32,12 +32,13 @@
 //                     per row with one callback round each, written as
 //                     PREFIX_0001.png ... and a contact sheet PREFIX_sheet.png
 //   --panel           the modules side by side (a folder stands for its four
-//                     modules) in one picture
-//   --window          a live window instead of pictures: the gauge redrawn at
-//                     the update rate, taking the mouse and keys (see
-//                     live_window.h); a trace plays in real time; S writes
-//                     PREFIX_0001.png, ... (PREFIX from -o, else the module's
-//                     name)
+//                     modules) in one picture; --width is the whole panel's,
+//                     clicks go to the gauge under the point
+//   --window          a live window instead of pictures: the module or panel
+//                     redrawn at the update rate, taking the mouse and keys
+//                     (see live_window.h); a trace plays in real time; S
+//                     writes PREFIX_0001.png, ... (PREFIX from -o, else the
+//                     module's name or "panel")
 //   --rate N          updates a second in the window (default 18)
 //   -o FILE           the picture to write (a trace: the prefix)
 //
@@ -53,11 +54,9 @@
 #include <vector>
 
 #include "preview/live_window.h"
-#include "preview/one_gauge_scene.h"
+#include "preview/scene.h"
 #include "preview/trace_file.h"
 #include "preview/variables.h"
-#include "standin_host/bitmap_resource.h"
-#include "standin_host/draw/gauge_renderer.h"
 #include "standin_host/draw/png.h"
 #include "standin_host/host.h"
 #include "standin_host/native_path.h"
@@ -103,21 +102,6 @@ using standin::NativePath;
 bool IsDirectory(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(NativePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::string Stem(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-draw::ScaleStyle StyleFor(const std::string& module) {
-  const std::string stem = Stem(module);
-  if (stem == "vario10") return {.divisor = 256.0, .minor_step = 0.5, .unit = "m/s"};
-  if (stem == "airspeed160")
-    return {.divisor = 0.54, .round_to = 10.0, .minor_step = 10.0, .unit = "km/h"};
-  return {};
 }
 
 std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options) {
@@ -175,10 +159,7 @@ std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options)
     }
   }
   if (options->modules.empty()) return usage("no module given");
-  if (options->window && options->panel)
-    return usage("--window shows one module; --panel is for pictures");
   if (options->output.empty() && !options->window) return usage("no output given (-o FILE)");
-  if (options->panel && !options->trace.empty()) return usage("--panel and --trace do not mix");
   if (!options->panel && options->modules.size() > 1)
     return usage("more than one module given without --panel");
   if (options->panel) {
@@ -195,80 +176,6 @@ std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options)
   return std::nullopt;
 }
 
-// One module in the stand-in host, installed and initialised, with the
-// command line's variables and clicks applied.
-class Gauge {
- public:
-  std::optional<Failure> Open(const std::string& path, const Options& options) {
-    path_ = path;
-    const std::string native = NativePath(path);
-    if (GetFileAttributesA(native.c_str()) == INVALID_FILE_ATTRIBUTES)
-      return Failure{path + ": no such file"};
-    if (IsDirectory(path)) return Failure{path + ": is a folder, not a gauge module"};
-    std::string error;
-    if (!host_.Load(native, &error)) {
-      if (error.find("cannot be loaded") != std::string::npos)
-        return Failure{path + ": not a gauge module (not a 32-bit Windows library)"};
-      if (error.rfind(native, 0) == 0) error.replace(0, native.size(), path);
-      return Failure{error};
-    }
-    if (!host_.gauge() || !host_.root() ||
-        !standin::FindBitmap(host_.module(), layout::kBackgroundBitmapId))
-      return Failure{path + ": not a gauge module (no gauge header with a background bitmap)"};
-    host_.SetVariable(preview::kUnitSystemToken, preview::kMetres);
-    if (options.width > 0) host_.SetScreenWidth(options.width);
-    host_.Install(0);
-    host_.Initialize();
-    renderer_.emplace(host_);
-    render_options_.printed_scale = options.printed_scale;
-    render_options_.scale = StyleFor(path);
-    render_options_.outlines = options.outlines;
-    render_options_.sprite_windows = !options.whole_sprites;
-    for (const Action& action : options.actions) {
-      if (action.set.empty()) {
-        auto result = host_.Click(action.x, action.y, action.event);
-        if (!result) std::printf("%s: click %d,%d: no hotspot there\n", path.c_str(), action.x, action.y);
-      }
-      Set(action.set);
-    }
-    return std::nullopt;
-  }
-  // The gauge as the live window's scene.
-  preview::OneGaugeScene Scene() { return {host_, *renderer_, render_options_}; }
-
-  ~Gauge() {
-    if (host_.gauge() && renderer_) host_.Destroy();
-  }
-
-  void Set(const std::vector<TokenValue>& values) {
-    for (const auto& [token, value] : values) host_.SetVariable(token, value);
-  }
-  // `rounds` callback rounds, the last one drawn.
-  draw::Canvas Frame(int rounds) {
-    for (int i = 1; i < rounds; ++i) {
-      host_.Update();
-      renderer_->Advance();
-    }
-    host_.Update();
-    return renderer_->Render(render_options_);
-  }
-
-  // What went wrong in the module since it was opened: a fault inside one
-  // of its routines, or a mouse list the host refused. Nothing is drawn
-  // from such a module.
-  std::optional<Failure> Trouble() const {
-    if (host_.faulted()) return Failure{path_ + ": " + host_.fault()};
-    if (!host_.errors().empty()) return Failure{path_ + ": " + host_.errors().front()};
-    return std::nullopt;
-  }
-
- private:
-  std::string path_;
-  standin::Host host_;
-  std::optional<draw::GaugeRenderer> renderer_;
-  draw::RenderOptions render_options_;
-};
-
 std::optional<Failure> Write(const draw::Canvas& canvas, const std::string& path) {
   std::string error;
   if (!draw::WritePng(canvas, NativePath(path), &error)) {
@@ -279,38 +186,40 @@ std::optional<Failure> Write(const draw::Canvas& canvas, const std::string& path
   return std::nullopt;
 }
 
-std::optional<Failure> Single(const Options& options) {
-  Gauge gauge;
-  if (auto failure = gauge.Open(options.modules[0], options)) return failure;
-  const draw::Canvas picture = gauge.Frame(options.updates);
-  if (auto failure = gauge.Trouble()) return failure;
-  return Write(picture, options.output);
+// The scene the command line names, with its variables and clicks applied
+// in the order given.
+std::optional<Failure> Build(const Options& options, std::unique_ptr<preview::Scene>* scene) {
+  const preview::SceneOptions scene_options{.width = options.width,
+                                            .printed_scale = options.printed_scale,
+                                            .outlines = options.outlines,
+                                            .whole_sprites = options.whole_sprites};
+  std::string error;
+  if (options.panel)
+    *scene = preview::Scene::SideBySide(options.modules, scene_options, &error);
+  else
+    *scene = preview::Scene::OfModule(options.modules[0], scene_options, &error);
+  if (!*scene) return Failure{error};
+  for (const Action& action : options.actions) {
+    if (action.set.empty()) {
+      int index = -1;
+      if (!(*scene)->Click(action.x, action.y, action.event, &index))
+        std::printf("%s: click %d,%d: no hotspot there\n",
+                    index < 0 ? "panel" : (*scene)->gauges()[index]->name.c_str(), action.x,
+                    action.y);
+    }
+    (*scene)->Set(action.set);
+  }
+  return std::nullopt;
 }
 
-std::optional<Failure> Panel(const Options& options) {
-  constexpr int kMargin = 16, kCaption = 22;
-  std::vector<draw::Canvas> pictures;
-  for (const std::string& module : options.modules) {
-    Gauge gauge;
-    if (auto failure = gauge.Open(module, options)) return failure;
-    pictures.push_back(gauge.Frame(options.updates));
-    if (auto failure = gauge.Trouble()) return failure;
-  }
-  int width = kMargin, height = 0;
-  for (const draw::Canvas& p : pictures) {
-    width += p.width() + kMargin;
-    height = std::max(height, p.height());
-  }
-  draw::Canvas panel(width, height + 2 * kMargin + kCaption, draw::Colour::Rgb(40, 42, 45));
-  int x = kMargin;
-  for (size_t i = 0; i < pictures.size(); ++i) {
-    const draw::Canvas& p = pictures[i];
-    panel.DrawAt(p, x, kMargin + (height - p.height()) / 2);
-    panel.Text(Stem(options.modules[i]), {x + p.width() / 2.0, kMargin + height + kCaption / 2.0 + 4},
-               9, draw::Colour::Rgb(190, 190, 180));
-    x += p.width() + kMargin;
-  }
-  return Write(panel, options.output);
+// `rounds` callback rounds, the last one drawn.
+std::optional<Failure> Picture(const Options& options) {
+  std::unique_ptr<preview::Scene> scene;
+  if (auto failure = Build(options, &scene)) return failure;
+  for (int i = 1; i < options.updates; ++i) scene->Update();
+  const draw::Canvas picture = scene->Render();
+  if (auto trouble = scene->Trouble()) return Failure{*trouble};
+  return Write(picture, options.output);
 }
 
 std::optional<Failure> Trace(const Options& options) {
@@ -320,14 +229,14 @@ std::optional<Failure> Trace(const Options& options) {
   if (prefix.size() > 4 && prefix.compare(prefix.size() - 4, 4, ".png") == 0)
     prefix.resize(prefix.size() - 4);
 
-  Gauge gauge;
-  if (auto failure = gauge.Open(options.modules[0], options)) return failure;
+  std::unique_ptr<preview::Scene> scene;
+  if (auto failure = Build(options, &scene)) return failure;
   constexpr int kColumns = 6, kThumb = 160, kGap = 8, kCaption = 26;
   std::vector<draw::Canvas> thumbs;
   for (size_t i = 0; i < rows.size(); ++i) {
-    gauge.Set(rows[i].set);
-    const draw::Canvas frame = gauge.Frame(1);
-    if (auto failure = gauge.Trouble()) return failure;
+    scene->Set(rows[i].set);
+    const draw::Canvas frame = scene->Render();
+    if (auto trouble = scene->Trouble()) return Failure{*trouble};
     char name[32];
     std::snprintf(name, sizeof name, "_%04zu.png", i + 1);
     if (auto failure = Write(frame, prefix + name)) return failure;
@@ -359,20 +268,22 @@ std::optional<Failure> Trace(const Options& options) {
 }
 
 std::optional<Failure> Window(const Options& options) {
-  preview::LiveOptions live{.title = Stem(options.modules[0]), .rate = options.rate};
+  // The window's title: the module's file name without its folder and extension.
+  std::string title = options.modules[0].substr(options.modules[0].find_last_of("/\\") + 1);
+  title = options.panel ? "panel" : title.substr(0, title.rfind('.'));
+  preview::LiveOptions live{.title = title, .rate = options.rate};
   if (!options.trace.empty())
     if (auto failure = preview::ReadTrace(options.trace, &live.trace)) return Failure{*failure};
-  live.picture_prefix = options.output.empty() ? Stem(options.modules[0]) : options.output;
+  live.picture_prefix = options.output.empty() ? live.title : options.output;
   if (live.picture_prefix.size() > 4 &&
       live.picture_prefix.compare(live.picture_prefix.size() - 4, 4, ".png") == 0)
     live.picture_prefix.resize(live.picture_prefix.size() - 4);
-  Gauge gauge;
-  if (auto failure = gauge.Open(options.modules[0], options)) return failure;
-  if (auto failure = gauge.Trouble()) return failure;
-  preview::OneGaugeScene scene = gauge.Scene();
-  preview::LiveWindow window(scene, live);
+  std::unique_ptr<preview::Scene> scene;
+  if (auto failure = Build(options, &scene)) return failure;
+  if (auto trouble = scene->Trouble()) return Failure{*trouble};
+  preview::LiveWindow window(*scene, live);
   std::string error;
-  if (window.Run(&error) != 0) return Failure{options.modules[0] + ": " + error};
+  if (window.Run(&error) != 0) return Failure{error};
   return std::nullopt;
 }
 
@@ -385,8 +296,8 @@ int main(int argc, char** argv) {
                  "         [--click X,Y[,EVENT]]... [--updates N] [--no-scale] [--outlines]\n"
                  "         [--whole-sprites] [--trace FLIGHT.csv] -o OUTPUT\n"
                  "       gauge_preview --panel MODULE.gau...|DIR [options] -o OUTPUT.png\n"
-                 "       gauge_preview MODULE.gau --window [--rate N] [--trace FLIGHT.csv]\n"
-                 "         [options] [-o PICTURE_PREFIX]\n");
+                 "       gauge_preview MODULE.gau | --panel ... --window [--rate N]\n"
+                 "         [--trace FLIGHT.csv] [options] [-o PICTURE_PREFIX]\n");
     return 2;
   }
   Options options;
@@ -394,12 +305,10 @@ int main(int argc, char** argv) {
   if (!failure) {
     if (options.window)
       failure = Window(options);
-    else if (options.panel)
-      failure = Panel(options);
     else if (!options.trace.empty())
       failure = Trace(options);
     else
-      failure = Single(options);
+      failure = Picture(options);
   }
   if (failure) {
     std::fprintf(stderr, "gauge_preview: %s\n", failure->message.c_str());

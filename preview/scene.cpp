@@ -1,0 +1,255 @@
+#include "preview/scene.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "preview/variables.h"
+#include "standin_host/bitmap_resource.h"
+#include "standin_host/native_path.h"
+#include "standin_host/services_table.h"
+
+namespace preview {
+
+namespace {
+
+using standin::NativePath;
+
+const draw::Colour kRowPanel = draw::Colour::Rgb(40, 42, 45);
+const draw::Colour kCaption = draw::Colour::Rgb(190, 190, 180);
+const draw::Colour kUnserved = draw::Colour::Rgb(235, 64, 52);
+
+bool IsDirectory(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(NativePath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string Stem(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// How the printed scale beneath a transparent face is labelled.
+draw::ScaleStyle StyleFor(const std::string& module) {
+  std::string stem = Stem(module);
+  std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (stem == "vario10") return {.divisor = 256.0, .minor_step = 0.5, .unit = "m/s"};
+  if (stem == "airspeed160")
+    return {.divisor = 0.54, .round_to = 10.0, .minor_step = 10.0, .unit = "km/h"};
+  return {};
+}
+
+// The services carry no context: they reach the active host. Each call
+// into a module is made with its own host active.
+void Activate(SceneGauge& gauge) { standin::SetActiveHost(gauge.host.get()); }
+
+}  // namespace
+
+bool Scene::Open(SceneGauge& gauge, const std::string& path, const SceneOptions& options,
+                 std::string* error) {
+  const std::string native = NativePath(path);
+  if (GetFileAttributesA(native.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    *error = path + ": no such file";
+    return false;
+  }
+  if (IsDirectory(path)) {
+    *error = path + ": is a folder, not a gauge module";
+    return false;
+  }
+  auto host = std::make_unique<standin::Host>();
+  if (!host->Load(native, error)) {
+    if (error->find("cannot be loaded") != std::string::npos)
+      *error = path + ": not a gauge module (not a 32-bit Windows library)";
+    else if (error->rfind(native, 0) == 0)
+      error->replace(0, native.size(), path);
+    return false;
+  }
+  if (!host->gauge() || !host->root() ||
+      !standin::FindBitmap(host->module(), layout::kBackgroundBitmapId)) {
+    *error = path + ": not a gauge module (no gauge header with a background bitmap)";
+    return false;
+  }
+  host->SetVariable(kUnitSystemToken, kMetres);
+  gauge.host = std::move(host);
+  gauge.options.printed_scale = options.printed_scale;
+  gauge.options.scale = StyleFor(path);
+  gauge.options.outlines = options.outlines;
+  gauge.options.sprite_windows = !options.whole_sprites;
+  return true;
+}
+
+void Scene::Start(const std::vector<DesignBox>& boxes) {
+  k_ = design_width_ > 0 && width_ > 0 ? double(width_) / design_width_ : 1.0;
+  if (width_ <= 0) width_ = design_width_;
+  height_ = int(std::lround(design_height_ * k_));
+  for (size_t i = 0; i < gauges_.size(); ++i) {
+    SceneGauge& gauge = *gauges_[i];
+    const DesignBox& box = boxes[i];
+    gauge.left = int(std::lround(box.x * k_));
+    gauge.top = int(std::lround(box.y * k_));
+    if (!gauge.host) {
+      gauge.width = int(std::lround(box.width * k_));
+      gauge.height = int(std::lround(box.height * k_));
+      continue;
+    }
+    standin::Host& host = *gauge.host;
+    const double design_width = box.width > 0 ? box.width : host.BackgroundWidth();
+    gauge.width = std::max(1, int(std::lround(design_width * k_)));
+    host.SetScreenWidth(gauge.width);
+    Activate(gauge);
+    host.Install(0);
+    host.Initialize();
+    gauge.live = true;
+    gauge.renderer.emplace(host);
+    gauge.height = box.height > 0 ? std::max(1, int(std::lround(box.height * k_)))
+                                  : gauge.renderer->height();
+  }
+}
+
+Scene::~Scene() {
+  // Last made, first gone: each host hands the services back to the one
+  // made before it.
+  for (size_t i = gauges_.size(); i-- > 0;) {
+    SceneGauge& gauge = *gauges_[i];
+    if (gauge.live) {
+      Activate(gauge);
+      gauge.host->Destroy();
+    }
+    gauge.renderer.reset();
+    gauge.host.reset();
+  }
+}
+
+std::unique_ptr<Scene> Scene::OfModule(const std::string& path, const SceneOptions& options,
+                                       std::string* error) {
+  std::unique_ptr<Scene> scene(new Scene);
+  auto gauge = std::make_unique<SceneGauge>();
+  gauge->name = path;
+  if (!Open(*gauge, path, options, error)) return nullptr;
+  scene->design_width_ = gauge->host->BackgroundWidth();
+  scene->design_height_ = gauge->host->BackgroundHeight();
+  scene->width_ = options.width;
+  scene->gauges_.push_back(std::move(gauge));
+  scene->Start({DesignBox{}});
+  return scene;
+}
+
+std::unique_ptr<Scene> Scene::SideBySide(const std::vector<std::string>& paths,
+                                         const SceneOptions& options, std::string* error) {
+  constexpr int kMargin = 16, kCaptionHeight = 22;
+  std::unique_ptr<Scene> scene(new Scene);
+  int tallest = 0;
+  for (const std::string& path : paths) {
+    auto gauge = std::make_unique<SceneGauge>();
+    gauge->name = path;
+    if (!Open(*gauge, path, options, error)) return nullptr;
+    tallest = std::max(tallest, int(gauge->host->BackgroundHeight()));
+    scene->gauges_.push_back(std::move(gauge));
+  }
+  std::vector<DesignBox> boxes;
+  int x = kMargin;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const standin::Host& host = *scene->gauges_[i]->host;
+    const int w = host.BackgroundWidth(), h = host.BackgroundHeight();
+    boxes.push_back({double(x), double(kMargin + (tallest - h) / 2)});
+    scene->labels_.push_back({Stem(paths[i]), {x + w / 2.0, kMargin + tallest + kCaptionHeight / 2.0 + 4},
+                              9, kCaption});
+    x += w + kMargin;
+  }
+  scene->design_width_ = x;
+  scene->design_height_ = tallest + 2 * kMargin + kCaptionHeight;
+  scene->fill_ = kRowPanel;
+  scene->width_ = options.width;
+  scene->Start(boxes);
+  return scene;
+}
+
+void Scene::Set(const std::vector<std::pair<uint32_t, double>>& values) {
+  for (auto& gauge : gauges_)
+    if (gauge->host)
+      for (const auto& [token, value] : values) gauge->host->SetVariable(token, value);
+}
+
+int Scene::GaugeAt(int x, int y) const {
+  for (size_t i = gauges_.size(); i-- > 0;) {
+    const SceneGauge& g = *gauges_[i];
+    if (g.live && x >= g.left && x < g.left + g.width && y >= g.top && y < g.top + g.height)
+      return int(i);
+  }
+  return -1;
+}
+
+std::optional<uint32_t> Scene::ClickGauge(int index, int x, int y, uint32_t event) {
+  if (index < 0 || size_t(index) >= gauges_.size() || !gauges_[index]->live) return std::nullopt;
+  SceneGauge& gauge = *gauges_[index];
+  // A gauge drawn to another height than its own is stretched: so is the
+  // point.
+  const int own_height = gauge.renderer->height();
+  const int gx = x - gauge.left;
+  const int gy = gauge.height == own_height
+                     ? y - gauge.top
+                     : int(std::floor((y - gauge.top) * double(own_height) / gauge.height));
+  Activate(gauge);
+  return gauge.host->Click(gx, gy, event);
+}
+
+std::optional<uint32_t> Scene::Click(int x, int y, uint32_t event, int* gauge) {
+  const int index = GaugeAt(x, y);
+  if (gauge) *gauge = index;
+  return ClickGauge(index, x, y, event);
+}
+
+void Scene::Update() {
+  for (auto& gauge : gauges_) {
+    if (!gauge->live) continue;
+    Activate(*gauge);
+    gauge->host->Update();
+    gauge->renderer->Advance();
+  }
+}
+
+draw::Canvas Scene::Render() {
+  draw::Canvas canvas(width_, height_, fill_);
+  if (background_.width() > 0) canvas.DrawScaled(background_, k_);
+  for (auto& owned : gauges_) {
+    SceneGauge& gauge = *owned;
+    if (!gauge.live) {
+      const double inset = std::max(1.0, k_);
+      canvas.StrokeRect(gauge.left + inset / 2, gauge.top + inset / 2,
+                        gauge.left + gauge.width - inset / 2, gauge.top + gauge.height - inset / 2,
+                        inset, kUnserved);
+      const double fit =
+          (gauge.width - 4 * inset) / std::max(1.0, draw::Canvas::TextWidth(gauge.label, 1.0));
+      canvas.Text(gauge.label, {gauge.left + gauge.width / 2.0, gauge.top + gauge.height / 2.0},
+                  std::min(9 * k_, fit), kUnserved);
+      continue;
+    }
+    Activate(gauge);
+    gauge.host->Update();
+    gauge.picture = gauge.renderer->Render(gauge.options);
+    if (gauge.picture.height() == gauge.height)
+      canvas.DrawAt(gauge.picture, gauge.left, gauge.top);
+    else
+      canvas.DrawImage(gauge.picture, {1, 0, double(gauge.left), 0,
+                                       double(gauge.height) / gauge.picture.height(),
+                                       double(gauge.top)});
+  }
+  for (const Label& label : labels_)
+    canvas.Text(label.text, {label.centre.x * k_, label.centre.y * k_}, label.height * k_,
+                label.colour);
+  return canvas;
+}
+
+std::optional<std::string> Scene::Trouble() const {
+  for (const auto& gauge : gauges_) {
+    if (!gauge->host) continue;
+    if (gauge->host->faulted()) return gauge->name + ": " + gauge->host->fault();
+    if (!gauge->host->errors().empty()) return gauge->name + ": " + gauge->host->errors().front();
+  }
+  return std::nullopt;
+}
+
+}  // namespace preview
