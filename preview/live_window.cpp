@@ -75,7 +75,8 @@ struct LiveWindow::State {
   LARGE_INTEGER frequency{}, start{};
   long long updates = 0;
   bool paused = false;
-  // The trace's clock, in trace seconds.
+  // The trace and its clock, in trace seconds.
+  TraceTimeline timeline;
   double trace_time = 0, speed = 1;
 
   // The hotspot the left button pressed, while the button is held.
@@ -87,7 +88,9 @@ struct LiveWindow::State {
   int pictures = 0;
   std::string error;
 
-  State(Scene& s, LiveOptions o) : scene(s), options(std::move(o)) {}
+  State(Scene& s, LiveOptions o) : scene(s), options(std::move(o)), timeline(options.trace) {
+    if (!options.trace.empty()) trace_time = options.trace.front().time;
+  }
 
   // --- The scene -----------------------------------------------------------
 
@@ -209,7 +212,7 @@ struct LiveWindow::State {
       case VK_NEXT: Add(kAltitudeToken, -kAltitudeStep); break;
       case VK_RIGHT: Add(kAirspeedToken, kAirspeedStep / kKmhPerKnot); break;
       case VK_LEFT: Add(kAirspeedToken, -kAirspeedStep / kKmhPerKnot); break;
-      case VK_HOME: trace_time = 0; break;
+      case VK_HOME: trace_time = TraceStart(); break;
       default: return;
     }
     Draw();
@@ -267,6 +270,7 @@ struct LiveWindow::State {
 
   // --- Updates -------------------------------------------------------------
 
+  double TraceStart() const { return options.trace.empty() ? 0 : options.trace.front().time; }
   double TraceEnd() const { return options.trace.empty() ? 0 : options.trace.back().time; }
 
   // The updates count from now, so a pause is not caught up afterwards.
@@ -277,8 +281,8 @@ struct LiveWindow::State {
 
   void Update() {
     if (!options.trace.empty()) {
+      scene.Set(timeline.At(trace_time));
       trace_time = std::min(trace_time + speed / options.rate, TraceEnd());
-      scene.Set(TraceAt(options.trace, trace_time));
     }
     if (captured && ++held_updates >= options.rate / 2) Deliver(kRepeat);
     picture = scene.Render();

@@ -4,12 +4,14 @@
 //   gauge_preview MODULE.gau [options] -o PICTURE.png
 //   gauge_preview MODULE.gau --trace FLIGHT.csv [options] -o PREFIX
 //   gauge_preview --panel MODULE.gau... | --panel DIR [options] -o PICTURE.png
-//   gauge_preview MODULE.gau... --window [--trace FLIGHT.csv] [options] [-o PREFIX]
+//   gauge_preview --panel-cfg PANEL.cfg [--gauges DIR] [--panel-window N] [options] -o ...
+//   gauge_preview MODULE.gau | --panel ... | --panel-cfg ... --window [options] [-o PREFIX]
 //
-// The module is loaded into the stand-in host, installed and initialised;
-// then the variables and clicks run in the order given, the value callbacks
-// are called --updates times (the last call is the one drawn) and the
-// picture is composed from the module's own elements and bitmaps.
+// Each module is loaded into its own stand-in host, installed and
+// initialised, all of them live at once (preview/scene.h); then the
+// variables and clicks run in the order given, the value callbacks are
+// called --updates times (the last call is the one drawn) and the picture
+// is composed from the modules' own elements and bitmaps.
 //
 // Options:
 //   --set NAME=VALUE  a host variable in a pilot's units: climb (m/s),
@@ -17,7 +19,8 @@
 //                     (metres or feet), reference (metres), baro (hPa),
 //                     airspeed (knots, or with km/h after the number), or a
 //                     token by number (65=256). Repeatable.
-//   --width PIXELS    on-screen width of the gauge (default: its design width)
+//   --width PIXELS    on-screen width of the gauge or panel (default: its
+//                     design width)
 //   --click X,Y[,EVENT]  a mouse event at an on-screen point, through the
 //                     installed mouse list's hit test (EVENT default
 //                     0x20000000). Repeatable.
@@ -28,18 +31,26 @@
 //   --outlines        the mouse list's groups (yellow) and hotspots (cyan)
 //   --whole-sprites   sprites without their window bitmap (the whole disk)
 //   --trace FILE      a flight trace: CSV with a header row naming "time"
-//                     first and any of the variable names above; one frame
-//                     per row with one callback round each, written as
-//                     PREFIX_0001.png ... and a contact sheet PREFIX_sheet.png
+//                     (seconds, never going back) first and any of the
+//                     variable names above. Callback rounds run --rate times
+//                     a second with the variables interpolated between rows;
+//                     a frame at each row (or --fps a second) is written as
+//                     PREFIX_0001.png ... with a contact sheet PREFIX_sheet.png
+//   --rate N          callback rounds a second along a trace (default 18)
+//   --fps N           trace frames a second instead of one a row
 //   --panel           the modules side by side (a folder stands for its four
 //                     modules) in one picture; --width is the whole panel's,
 //                     clicks go to the gauge under the point
+//   --panel-cfg FILE  window --panel-window (default 0) of a panel.cfg: its
+//                     bitmap with every gauge line's module from --gauges
+//                     (default: the build's modules folder beside this
+//                     program's); a line that cannot be served is drawn as
+//                     an outline and named on stderr
 //   --window          a live window instead of pictures: the module or panel
-//                     redrawn at the update rate, taking the mouse and keys
-//                     (see live_window.h); a trace plays in real time; S
-//                     writes PREFIX_0001.png, ... (PREFIX from -o, else the
-//                     module's name or "panel")
-//   --rate N          updates a second in the window (default 18)
+//                     updated --rate times a second, taking the mouse and
+//                     keys (preview/live_window.h); a trace plays in real
+//                     time; S writes PREFIX_0001.png, ... (PREFIX from -o,
+//                     else the window's name)
 //   -o FILE           the picture to write (a trace: the prefix)
 //
 // Paths may be Unix paths when it runs under Wine. Exit status 0; 1 with
@@ -47,15 +58,19 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "preview/live_window.h"
 #include "preview/scene.h"
-#include "preview/trace_file.h"
+#include "preview/trace_timeline.h"
 #include "preview/variables.h"
 #include "standin_host/draw/png.h"
 #include "standin_host/host.h"
@@ -66,7 +81,7 @@ namespace {
 using preview::TokenValue;
 
 constexpr int kDefaultUpdates = 54;
-constexpr double kDefaultRate = 18;  // the simulator's panel updates a second
+constexpr double kDefaultRate = 18.0;  // the simulator's panel updates a second
 constexpr uint32_t kDefaultEvent = 0x20000000;
 const char* const kPanelModules[] = {"airspeed160", "vario10", "altimeterkm", "airbrakelever"};
 
@@ -89,12 +104,17 @@ struct Options {
   std::string trace;
   int width = 0;
   int updates = kDefaultUpdates;
-  double rate = kDefaultRate;
-  bool window = false;
   bool printed_scale = true;
   bool outlines = false;
   bool whole_sprites = false;
   bool panel = false;
+  std::string panel_cfg;
+  std::string gauges;  // folder of a panel.cfg's modules; empty: the build's
+  int panel_window = 0;
+  double rate = kDefaultRate;  // callback rounds a second along a trace
+  double fps = 0.0;    // trace frames a second; 0: one at each row
+  bool window = false;
+  bool updates_given = false;
 };
 
 using standin::NativePath;
@@ -102,6 +122,33 @@ using standin::NativePath;
 bool IsDirectory(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(NativePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A plain decimal number ("12", "-0.5"; no exponent, sign or space in
+// front, nothing after it) within [low, high].
+bool Decimal(const std::string& text, double low, double high, double* value) {
+  size_t i = text.size() > 1 && text[0] == '-' ? 1 : 0;
+  const size_t point = text.find('.');
+  size_t digits = 0;
+  for (size_t j = i; j < text.size(); ++j) {
+    if (j == point) continue;
+    if (text[j] < '0' || text[j] > '9') return false;
+    ++digits;
+  }
+  if (digits == 0 || text.size() > 32) return false;
+  *value = std::strtod(text.c_str(), nullptr);
+  return std::isfinite(*value) && *value >= low && *value <= high;
+}
+
+// The build's modules folder: ../modules beside the program's own folder.
+std::string BuildModulesFolder() {
+  char program[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, program, sizeof program);
+  std::string folder(program, n);
+  folder.resize(folder.find_last_of("\\/") + 1);
+  char full[MAX_PATH];
+  const DWORD m = GetFullPathNameA((folder + "..\\modules").c_str(), sizeof full, full, nullptr);
+  return m > 0 && m < sizeof full ? std::string(full, m) : folder + "..\\modules";
 }
 
 std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options) {
@@ -115,6 +162,7 @@ std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options)
     if (arg == "--outlines") { options->outlines = true; continue; }
     if (arg == "--whole-sprites") { options->whole_sprites = true; continue; }
     if (arg == "--panel") { options->panel = true; continue; }
+    if (arg == "--window") { options->window = true; continue; }
     if (arg == "--window") { options->window = true; continue; }
     if (arg.rfind("-", 0) != 0) { options->modules.push_back(arg); continue; }
     const char* value = next();
@@ -134,11 +182,26 @@ std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options)
         return usage(std::string("--updates must be a whole number of at least 1, not '") +
                      value + "'");
       options->updates = int(number);
+      options->updates_given = true;
+    } else if (arg == "--panel-cfg") {
+      options->panel_cfg = value;
+    } else if (arg == "--gauges") {
+      options->gauges = value;
+    } else if (arg == "--panel-window") {
+      if (!Decimal(value, 0, 99, &number) || number != int(number))
+        return usage(std::string("--panel-window must be a window number, 0 to 99, not '") +
+                     value + "'");
+      options->panel_window = int(number);
     } else if (arg == "--rate") {
-      if (!preview::ParseNumber(value, &number) || !(number > 0 && number <= 1000))
-        return usage(std::string("--rate must be a number of updates a second, more than 0 and "
-                                 "at most 1000, not '") + value + "'");
+      if (!Decimal(value, 1, 1000, &number))
+        return usage(std::string("--rate must be updates a second, 1 to 1000, not '") + value +
+                     "'");
       options->rate = number;
+    } else if (arg == "--fps") {
+      if (!Decimal(value, 0.01, 1000, &number))
+        return usage(std::string("--fps must be frames a second, 0.01 to 1000, not '") + value +
+                     "'");
+      options->fps = number;
     } else if (arg == "--set") {
       std::string name, text, error;
       Action action;
@@ -158,7 +221,16 @@ std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options)
       return usage("unknown option " + arg);
     }
   }
-  if (options->modules.empty()) return usage("no module given");
+  if (!options->panel_cfg.empty() && (options->panel || !options->modules.empty()))
+    return usage("--panel-cfg draws its own modules: give no module and no --panel");
+  if (options->panel_cfg.empty() && (!options->gauges.empty() || options->panel_window))
+    return usage("--gauges and --panel-window go with --panel-cfg");
+  if (options->panel_cfg.empty() && options->modules.empty()) return usage("no module given");
+  if (options->window && (options->fps > 0 || options->updates_given))
+    return usage("--fps and --updates are for pictures, not --window");
+  if (options->trace.empty() && !options->window &&
+      (options->fps > 0 || options->rate != kDefaultRate))
+    return usage("--rate and --fps go with --trace");
   if (options->output.empty() && !options->window) return usage("no output given (-o FILE)");
   if (!options->panel && options->modules.size() > 1)
     return usage("more than one module given without --panel");
@@ -194,11 +266,18 @@ std::optional<Failure> Build(const Options& options, std::unique_ptr<preview::Sc
                                             .outlines = options.outlines,
                                             .whole_sprites = options.whole_sprites};
   std::string error;
-  if (options.panel)
+  std::vector<std::string> warnings;
+  if (!options.panel_cfg.empty())
+    *scene = preview::Scene::OfPanelWindow(
+        options.panel_cfg, options.gauges.empty() ? BuildModulesFolder() : options.gauges,
+        options.panel_window, scene_options, &error, &warnings);
+  else if (options.panel)
     *scene = preview::Scene::SideBySide(options.modules, scene_options, &error);
   else
     *scene = preview::Scene::OfModule(options.modules[0], scene_options, &error);
   if (!*scene) return Failure{error};
+  // A gauge line that cannot be served is drawn as an outline; the rest goes on.
+  for (const std::string& warning : warnings) std::fprintf(stderr, "gauge_preview: %s\n", warning.c_str());
   for (const Action& action : options.actions) {
     if (action.set.empty()) {
       int index = -1;
@@ -222,39 +301,140 @@ std::optional<Failure> Picture(const Options& options) {
   return Write(picture, options.output);
 }
 
+struct TraceRow {
+  double time = 0;
+  std::vector<TokenValue> set;
+  std::string caption;
+};
+
+std::optional<Failure> ReadTrace(const std::string& path, std::vector<TraceRow>* rows) {
+  std::ifstream file(NativePath(path));
+  if (!file) return Failure{path + ": no such file"};
+  auto fields_of = [](const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream stream(line);
+    std::string field;
+    while (std::getline(stream, field, ',')) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.push_back("");
+    for (std::string& f : fields) {
+      f.erase(0, f.find_first_not_of(" \t\r"));
+      f.erase(f.find_last_not_of(" \t\r") + 1);
+    }
+    return fields;
+  };
+  std::string line;
+  int number = 0;
+  std::vector<std::string> header;
+  while (std::getline(file, line)) {
+    ++number;
+    const std::string where = path + ":" + std::to_string(number) + ": ";
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::vector<std::string> fields = fields_of(line);
+    if (header.empty()) {
+      header = fields;
+      if (header[0] != "time") return Failure{where + "the first column must be 'time', not '" +
+                                              header[0] + "'"};
+      for (size_t i = 1; i < header.size(); ++i) {
+        std::vector<TokenValue> probe;
+        std::string error;
+        if (!preview::ToTokens(header[i], "0", &probe, &error) &&
+            error.rfind("unknown", 0) == 0)
+          return Failure{where + error};
+      }
+      continue;
+    }
+    if (fields.size() != header.size())
+      return Failure{where + "expected " + std::to_string(header.size()) + " fields, got " +
+                     std::to_string(fields.size())};
+    TraceRow row;
+    if (!preview::ParseNumber(fields[0], &row.time) || !std::isfinite(row.time))
+      return Failure{where + "time '" + fields[0] + "' is not a number"};
+    if (!rows->empty() && row.time < rows->back().time)
+      return Failure{where + "time " + fields[0] + " is before the row above"};
+    char time[32];
+    std::snprintf(time, sizeof time, "t %g s", row.time);
+    row.caption = time;
+    for (size_t i = 1; i < header.size(); ++i) {
+      std::string error;
+      if (!preview::ToTokens(header[i], fields[i], &row.set, &error)) return Failure{where + error};
+      row.caption += "  " + header[i] + " " + fields[i];
+    }
+    rows->push_back(row);
+  }
+  if (header.empty()) return Failure{path + ": empty, no header row"};
+  if (rows->empty()) return Failure{path + ": no rows after the header"};
+  return std::nullopt;
+}
+
+// A frame shrunk for the contact sheet, with its time and, beneath, the
+// row's values, each shrunk to fit.
+draw::Canvas Thumbnail(const draw::Canvas& frame, const std::string& text) {
+  constexpr int kThumb = 160, kCaption = 26;
+  const double k = double(kThumb) / frame.width();
+  draw::Canvas thumb(kThumb, int(frame.height() * k + 0.5) + kCaption);
+  thumb.DrawImage(frame, draw::Affine::Scale(k));
+  auto caption = [&](const std::string& line, double y, double height, draw::Colour colour) {
+    const double fit = (kThumb - 6) / std::max(1.0, draw::Canvas::TextWidth(line, 1.0));
+    thumb.Text(line, {kThumb / 2.0, y}, std::min(height, fit), colour);
+  };
+  const size_t rest = text.find("  ");
+  caption(text.substr(0, rest), thumb.height() - kCaption + 8.0, 7, draw::Colour::Rgb(220, 220, 210));
+  if (rest != std::string::npos)
+    caption(text.substr(rest + 2), thumb.height() - 7.0, 6, draw::Colour::Rgb(170, 170, 160));
+  return thumb;
+}
+
 std::optional<Failure> Trace(const Options& options) {
-  std::vector<preview::TraceRow> rows;
-  if (auto failure = preview::ReadTrace(options.trace, &rows)) return Failure{*failure};
+  std::vector<TraceRow> rows;
+  if (auto failure = ReadTrace(options.trace, &rows)) return failure;
   std::string prefix = options.output;
   if (prefix.size() > 4 && prefix.compare(prefix.size() - 4, 4, ".png") == 0)
     prefix.resize(prefix.size() - 4);
 
+  // Frames at the rows, or every 1/fps seconds from the first row to the last.
+  struct Frame {
+    double time;
+    std::string caption;
+  };
+  std::vector<Frame> frames;
+  const double start = rows.front().time, end = rows.back().time;
+  if (options.fps > 0) {
+    for (int64_t j = 0; start + j / options.fps <= end + 1e-9; ++j) {
+      char caption[32];
+      std::snprintf(caption, sizeof caption, "t %.2f s", start + j / options.fps);
+      frames.push_back({start + j / options.fps, caption});
+    }
+  } else {
+    for (const TraceRow& row : rows) frames.push_back({row.time, row.caption});
+  }
+  std::vector<preview::TimedValues> timed;
+  for (const TraceRow& row : rows) timed.push_back({row.time, row.set});
+  const preview::TraceTimeline timeline(std::move(timed));
+
   std::unique_ptr<preview::Scene> scene;
   if (auto failure = Build(options, &scene)) return failure;
-  constexpr int kColumns = 6, kThumb = 160, kGap = 8, kCaption = 26;
+  constexpr int kColumns = 6, kThumb = 160, kGap = 8, kSheetFrames = 96;
+  // A long trace's sheet shows frames evenly spread, at most kSheetFrames.
+  const size_t sheet_step = (frames.size() + kSheetFrames - 1) / kSheetFrames;
   std::vector<draw::Canvas> thumbs;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    scene->Set(rows[i].set);
+  // Callback rounds run at the update rate, each with the variables of its
+  // moment; a frame is drawn in the last round at or before its time.
+  size_t next = 0;
+  for (int64_t round = 0; next < frames.size(); ++round) {
+    scene->Set(timeline.At(start + round / options.rate));
+    if (preview::RoundAt(start, frames[next].time, options.rate) > round) {
+      scene->Update();
+      continue;
+    }
     const draw::Canvas frame = scene->Render();
     if (auto trouble = scene->Trouble()) return Failure{*trouble};
-    char name[32];
-    std::snprintf(name, sizeof name, "_%04zu.png", i + 1);
-    if (auto failure = Write(frame, prefix + name)) return failure;
-    const double k = double(kThumb) / frame.width();
-    draw::Canvas thumb(kThumb, int(frame.height() * k + 0.5) + kCaption);
-    thumb.DrawImage(frame, draw::Affine::Scale(k));
-    // The time, and beneath it the row's values, each shrunk to fit.
-    auto caption = [&](const std::string& text, double y, double height, draw::Colour colour) {
-      const double fit = (kThumb - 6) / std::max(1.0, draw::Canvas::TextWidth(text, 1.0));
-      thumb.Text(text, {kThumb / 2.0, y}, std::min(height, fit), colour);
-    };
-    const size_t rest = rows[i].caption.find("  ");
-    caption(rows[i].caption.substr(0, rest), thumb.height() - kCaption + 8.0, 7,
-            draw::Colour::Rgb(220, 220, 210));
-    if (rest != std::string::npos)
-      caption(rows[i].caption.substr(rest + 2), thumb.height() - 7.0, 6,
-              draw::Colour::Rgb(170, 170, 160));
-    thumbs.push_back(thumb);
+    for (; next < frames.size() && preview::RoundAt(start, frames[next].time, options.rate) <= round;
+         ++next) {
+      char name[32];
+      std::snprintf(name, sizeof name, "_%04zu.png", next + 1);
+      if (auto failure = Write(frame, prefix + name)) return failure;
+      if (next % sheet_step == 0) thumbs.push_back(Thumbnail(frame, frames[next].caption));
+    }
   }
   const int columns = std::min<int>(kColumns, int(thumbs.size()));
   const int lines = int((thumbs.size() + columns - 1) / columns);
@@ -267,13 +447,21 @@ std::optional<Failure> Trace(const Options& options) {
   return Write(sheet, prefix + "_sheet.png");
 }
 
+// The live window on the scene; a trace plays in it in real time.
 std::optional<Failure> Window(const Options& options) {
-  // The window's title: the module's file name without its folder and extension.
-  std::string title = options.modules[0].substr(options.modules[0].find_last_of("/\\") + 1);
-  title = options.panel ? "panel" : title.substr(0, title.rfind('.'));
-  preview::LiveOptions live{.title = title, .rate = options.rate};
-  if (!options.trace.empty())
-    if (auto failure = preview::ReadTrace(options.trace, &live.trace)) return Failure{*failure};
+  preview::LiveOptions live{.rate = options.rate};
+  if (!options.panel_cfg.empty() || options.panel) {
+    live.title = "panel";
+  } else {
+    const std::string& module = options.modules[0];
+    live.title = module.substr(module.find_last_of("/\\") + 1);
+    live.title = live.title.substr(0, live.title.rfind('.'));
+  }
+  if (!options.trace.empty()) {
+    std::vector<TraceRow> rows;
+    if (auto failure = ReadTrace(options.trace, &rows)) return failure;
+    for (const TraceRow& row : rows) live.trace.push_back({row.time, row.set});
+  }
   live.picture_prefix = options.output.empty() ? live.title : options.output;
   if (live.picture_prefix.size() > 4 &&
       live.picture_prefix.compare(live.picture_prefix.size() - 4, 4, ".png") == 0)
@@ -281,7 +469,7 @@ std::optional<Failure> Window(const Options& options) {
   std::unique_ptr<preview::Scene> scene;
   if (auto failure = Build(options, &scene)) return failure;
   if (auto trouble = scene->Trouble()) return Failure{*trouble};
-  preview::LiveWindow window(*scene, live);
+  preview::LiveWindow window(*scene, std::move(live));
   std::string error;
   if (window.Run(&error) != 0) return Failure{error};
   return std::nullopt;
@@ -295,8 +483,11 @@ int main(int argc, char** argv) {
                  "usage: gauge_preview MODULE.gau [--set NAME=VALUE]... [--width PIXELS]\n"
                  "         [--click X,Y[,EVENT]]... [--updates N] [--no-scale] [--outlines]\n"
                  "         [--whole-sprites] [--trace FLIGHT.csv] -o OUTPUT\n"
+                 "         [--rate N] [--fps N]\n"
                  "       gauge_preview --panel MODULE.gau...|DIR [options] -o OUTPUT.png\n"
-                 "       gauge_preview MODULE.gau | --panel ... --window [--rate N]\n"
+                 "       gauge_preview --panel-cfg PANEL.cfg [--gauges DIR] [--panel-window N]\n"
+                 "         [options] -o OUTPUT.png\n"
+                 "       gauge_preview MODULE.gau|--panel ...|--panel-cfg ... --window [--rate N]\n"
                  "         [--trace FLIGHT.csv] [options] [-o PICTURE_PREFIX]\n");
     return 2;
   }

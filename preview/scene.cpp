@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
+#include "preview/bmp_file.h"
+#include "preview/panel_cfg.h"
 #include "preview/variables.h"
 #include "standin_host/bitmap_resource.h"
 #include "standin_host/native_path.h"
@@ -40,6 +45,36 @@ draw::ScaleStyle StyleFor(const std::string& module) {
   if (stem == "airspeed160")
     return {.divisor = 0.54, .round_to = 10.0, .minor_step = 10.0, .unit = "km/h"};
   return {};
+}
+
+// `picture` made `height` pixels tall at the same width, columns untouched:
+// shrunk, each row is the mean of the rows it covers by area; stretched,
+// each row is interpolated between the two nearest row centres.
+draw::Canvas Stretched(const draw::Canvas& picture, int height) {
+  draw::Canvas out(picture.width(), height);
+  const double step = double(picture.height()) / height;
+  for (int j = 0; j < height; ++j) {
+    const double from = j * step, to = (j + 1) * step;
+    const double centre = std::clamp((j + 0.5) * step - 0.5, 0.0, picture.height() - 1.0);
+    for (int x = 0; x < picture.width(); ++x) {
+      double r = 0, g = 0, b = 0, a = 0;
+      auto add = [&](int y, double weight) {
+        const draw::Colour& c = picture.At(x, y);
+        r += c.r * weight, g += c.g * weight, b += c.b * weight, a += c.a * weight;
+      };
+      if (step >= 1) {
+        for (int y = int(from); y < std::min(double(picture.height()), std::ceil(to)); ++y)
+          add(y, (std::min(to, y + 1.0) - std::max(from, double(y))) / step);
+      } else {
+        const int y = std::min(int(centre), picture.height() - 2 < 0 ? 0 : picture.height() - 2);
+        const double part = centre - y;
+        add(y, 1 - part);
+        if (part > 0) add(y + 1, part);
+      }
+      out.At(x, j) = {float(r), float(g), float(b), float(a)};
+    }
+  }
+  return out;
 }
 
 // The services carry no context: they reach the active host. Each call
@@ -167,6 +202,63 @@ std::unique_ptr<Scene> Scene::SideBySide(const std::vector<std::string>& paths,
   return scene;
 }
 
+std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
+                                            const std::string& gauges_dir, int window,
+                                            const SceneOptions& options, std::string* error,
+                                            std::vector<std::string>* warnings) {
+  constexpr double kUnservedSide = 64;
+  std::ifstream file(NativePath(cfg_path), std::ios::binary);
+  if (!file || IsDirectory(cfg_path)) {
+    *error = cfg_path + ": no such file";
+    return nullptr;
+  }
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const PanelWindow panel = ReadPanelWindow(text, window);
+  char section[32];
+  std::snprintf(section, sizeof section, "[Window%02d]", window);
+  if (!panel.found) {
+    *error = cfg_path + ": no " + section + " section";
+    return nullptr;
+  }
+  if (panel.file.empty()) {
+    *error = cfg_path + ": " + section + " names no bitmap (file=)";
+    return nullptr;
+  }
+  // The bitmap lies beside the panel.cfg unless its name says otherwise.
+  const bool absolute = panel.file[0] == '/' || panel.file[0] == '\\' ||
+                        (panel.file.size() > 1 && panel.file[1] == ':');
+  const size_t slash = cfg_path.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "" : cfg_path.substr(0, slash + 1);
+  std::unique_ptr<Scene> scene(new Scene);
+  if (!ReadBmp(absolute ? panel.file : folder + panel.file, &scene->background_, error))
+    return nullptr;
+  scene->design_width_ = scene->background_.width();
+  scene->design_height_ = scene->background_.height();
+  scene->width_ = options.width;
+
+  const char* separator = gauges_dir.find('/') == std::string::npos ? "\\" : "/";
+  std::vector<DesignBox> boxes;
+  for (const PanelGaugeLine& line : panel.gauges) {
+    auto gauge = std::make_unique<SceneGauge>();
+    gauge->name = cfg_path + ":" + std::to_string(line.line) + ": " + line.text;
+    gauge->label = line.module.empty() ? line.text.substr(0, line.text.find('=')) : line.module;
+    std::string problem = line.problem;
+    if (problem.empty() && Open(*gauge, gauges_dir + separator + line.module, options, &problem)) {
+      // Over the panel bitmap: no printed scale, nothing beneath the module.
+      gauge->options.printed_scale = false;
+      gauge->options.panel = draw::Colour{};
+      boxes.push_back({double(line.x), double(line.y), double(line.width), double(line.height)});
+    } else {
+      warnings->push_back(gauge->name + ": " + problem);
+      const double side = line.width ? line.width : kUnservedSide;
+      boxes.push_back({double(line.x), double(line.y), side, line.height ? line.height : side});
+    }
+    scene->gauges_.push_back(std::move(gauge));
+  }
+  scene->Start(boxes);
+  return scene;
+}
+
 void Scene::Set(const std::vector<std::pair<uint32_t, double>>& values) {
   for (auto& gauge : gauges_)
     if (gauge->host)
@@ -218,8 +310,7 @@ draw::Canvas Scene::Render() {
     SceneGauge& gauge = *owned;
     if (!gauge.live) {
       const double inset = std::max(1.0, k_);
-      canvas.StrokeRect(gauge.left + inset / 2, gauge.top + inset / 2,
-                        gauge.left + gauge.width - inset / 2, gauge.top + gauge.height - inset / 2,
+      canvas.StrokeRect(gauge.left, gauge.top, gauge.left + gauge.width, gauge.top + gauge.height,
                         inset, kUnserved);
       const double fit =
           (gauge.width - 4 * inset) / std::max(1.0, draw::Canvas::TextWidth(gauge.label, 1.0));
@@ -233,9 +324,7 @@ draw::Canvas Scene::Render() {
     if (gauge.picture.height() == gauge.height)
       canvas.DrawAt(gauge.picture, gauge.left, gauge.top);
     else
-      canvas.DrawImage(gauge.picture, {1, 0, double(gauge.left), 0,
-                                       double(gauge.height) / gauge.picture.height(),
-                                       double(gauge.top)});
+      canvas.DrawAt(Stretched(gauge.picture, gauge.height), gauge.left, gauge.top);
   }
   for (const Label& label : labels_)
     canvas.Text(label.text, {label.centre.x * k_, label.centre.y * k_}, label.height * k_,

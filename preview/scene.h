@@ -2,8 +2,10 @@
 // stand-in host with its renderer, placed at a position and an on-screen
 // size on the panel's canvas, over the panel's own picture. It is the one
 // way the preview draws anything, whether
-//   - one module alone (the picture is the gauge at its on-screen width), or
-//   - modules side by side with their names beneath them.
+//   - one module alone (the picture is the gauge at its on-screen width),
+//   - modules side by side with their names beneath them, or
+//   - a window of a panel.cfg: the window's bitmap with each gauge line's
+//     module on it (see OfPanelWindow).
 //
 //   std::string error;
 //   auto scene = preview::Scene::OfModule("vario10.gau", {.width = 400}, &error);
@@ -61,6 +63,18 @@ class Scene {
   // gauge. A module that cannot be loaded fails the whole scene.
   static std::unique_ptr<Scene> SideBySide(const std::vector<std::string>& paths,
                                            const SceneOptions& options, std::string* error);
+  // Window `window` of a panel.cfg: its bitmap (file=, relative to the
+  // panel.cfg's folder) with each gauge line's module from `gauges_dir` at
+  // its x, y, scaled where the line gives a width (and height), drawn over
+  // the bitmap without a printed scale. A line that cannot be served (a
+  // missing module, one the host refuses, a malformed line) adds one
+  // message to `warnings` ("PATH:LINE: TEXT: reason") and is drawn as an
+  // outline labelled with the line; only a missing panel.cfg, window
+  // section or bitmap fails the scene.
+  static std::unique_ptr<Scene> OfPanelWindow(const std::string& cfg_path,
+                                              const std::string& gauges_dir, int window,
+                                              const SceneOptions& options, std::string* error,
+                                              std::vector<std::string>* warnings);
 
   ~Scene();
   Scene(const Scene&) = delete;

@@ -11,69 +11,18 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
-
 #include "tests/gauge_fixture.h"
+#include "tests/preview_program.h"
 #include "tests/run_program.h"
 
 namespace {
 
 using gauge_test::DosPath;
-using Outcome = gauge_test::ProgramRun;
-
-class PreviewProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    folder_ = std::string(temp) + "preview_cli_" + std::to_string(GetCurrentProcessId()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    CreateDirectoryA(folder_.c_str(), nullptr);
-  }
-  void TearDown() override {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder_ + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do DeleteFileA((folder_ + "\\" + found.cFileName).c_str());
-      while (FindNextFileA(search, &found));
-      FindClose(search);
-    }
-    RemoveDirectoryA(folder_.c_str());
-  }
-  std::string File(const std::string& name) { return folder_ + "\\" + name; }
-  std::string Write(const std::string& name, const std::string& text) {
-    std::ofstream(File(name), std::ios::binary) << text;
-    return File(name);
-  }
-  static std::string Module(const char* name) { return gauge_test::ModulePath(name); }
-
-  Outcome Preview(const std::vector<std::string>& args) {
-    return gauge_test::RunProgram(GAUGE_PREVIEW_EXE, args, File("run"));
-  }
-
-  std::string folder_;
-};
-
-struct Png {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-};
-
-Png ReadPng(const std::string& path) {
-  Png png;
-  int channels = 0;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return png;
-  unsigned char* data = stbi_load_from_file(file, &png.width, &png.height, &channels, 4);
-  std::fclose(file);
-  if (data) png.rgba.assign(data, data + size_t(png.width) * png.height * 4);
-  stbi_image_free(data);
-  return png;
-}
-
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+using preview_test::Exists;
+using preview_test::Outcome;
+using preview_test::Png;
+using preview_test::PreviewProgramTest;
+using preview_test::ReadPng;
 
 // Each kind of bad input ends the program with status 1 and exactly one
 // line on stderr that names what was wrong; no picture is written.
@@ -142,9 +91,9 @@ TEST_F(PreviewProgramTest, WritesThePictureAtTheWidthAskedWithClicksApplied) {
   EXPECT_NE(missed.out.find("no hotspot"), std::string::npos) << missed.out;
 }
 
-// A trace gives one picture per row and a contact sheet; with one
-// callback call a frame the variometer's needle creeps towards a steady
-// climb, frame after frame.
+// A trace gives one picture per row and a contact sheet; the variometer's
+// needle creeps towards a steady climb over its first 54 rounds, frame
+// after frame.
 TEST_F(PreviewProgramTest, TraceWritesAFramePerRowAndASheet) {
   const std::string trace = Write("climb.csv", "time,climb\n0,5\n1,5\n2,5\n3,5\n");
   const Outcome run = Preview({Module("vario10"), "--trace", trace, "-o", File("climb")});
