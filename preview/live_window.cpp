@@ -443,6 +443,15 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
   return DefWindowProcA(window, message, w, l);
 }
 
+// Under Wine a window needs an X display; without one Wine makes windows
+// that nobody sees. Windows itself always has its display.
+bool NoDisplayUnderWine() {
+  const bool wine = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+  char display[256];
+  return wine && GetEnvironmentVariableA("DISPLAY", display, sizeof display) == 0 &&
+         GetEnvironmentVariableA("WAYLAND_DISPLAY", display, sizeof display) == 0;
+}
+
 }  // namespace
 
 LiveWindow::LiveWindow(Scene& scene, LiveOptions options)
@@ -452,6 +461,10 @@ LiveWindow::~LiveWindow() { delete state_; }
 
 int LiveWindow::Run(std::string* error) {
   State& s = *state_;
+  if (NoDisplayUnderWine()) {
+    *error = "no display to open the window on (DISPLAY is not set)";
+    return 1;
+  }
   HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSA window_class{};
   window_class.lpfnWndProc = WindowProcedure;

@@ -275,4 +275,20 @@ TEST_F(WindowTest, AltimeterKnobHalvesAndResetButtonTakeClicks) {
   ExpectClosedCleanly();
 }
 
+// Without an X display the window cannot be seen: the program says so in
+// one line and fails, rather than running with a window nobody sees.
+TEST(WindowWithoutDisplayTest, RefusesWithOneLine) {
+  if (!window_test::HaveProgram("wine")) GTEST_SKIP() << "wine is not installed";
+  const window_test::Finished run = RunToEnd(
+      {"sh", "-c",
+       std::string("env -u DISPLAY -u WAYLAND_DISPLAY WINEDEBUG=-all wine ") + GAUGE_PREVIEW_EXE +
+           " " + gauge_test::ModulePath("vario10") + " --window 2>&1"});
+  std::string out;
+  for (char c : run.out)
+    if (c != '\r') out += c;
+  EXPECT_EQ(run.status, 1) << out;
+  EXPECT_EQ(out, "gauge_preview: no display to open the window on (DISPLAY is not set)\n")
+      << out;
+}
+
 }  // namespace
