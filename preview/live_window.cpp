@@ -57,6 +57,26 @@ struct Grip {
   const MouseRect* rect = nullptr;
 };
 
+// The panel's picture into the window's pixels (blue, green, red, unused;
+// `width` x `height`, top row first). The panel is opaque, so its colours
+// are the plain ones whatever their premultiplication.
+void Blit(const draw::Canvas& picture, uint8_t* to, int width, int height) {
+  auto byte = [](float channel) {
+    return uint8_t(std::clamp(int(channel * 255.0f + 0.5f), 0, 255));
+  };
+  const int w = std::min(width, picture.width()), h = std::min(height, picture.height());
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = to + size_t(y) * width * 4;
+    for (int x = 0; x < w; ++x, row += 4) {
+      const draw::Colour c = picture.At(x, y);
+      row[0] = byte(c.b);
+      row[1] = byte(c.g);
+      row[2] = byte(c.r);
+      row[3] = 0;
+    }
+  }
+}
+
 }  // namespace
 
 struct LiveWindow::State {
@@ -342,20 +362,7 @@ struct LiveWindow::State {
     if (!memory) return;
     // The panel picture, converted to the window's pixel order.
     std::fill(bits, bits + size_t(width) * height * 4, uint8_t(24));
-    if (frame) {
-      const std::vector<uint8_t> rgba = frame->Rgba8();
-      const int w = std::min(width, frame->width()), h = std::min(height, frame->height());
-      for (int y = 0; y < h; ++y) {
-        const uint8_t* from = &rgba[size_t(y) * frame->width() * 4];
-        uint8_t* to = bits + size_t(y) * width * 4;
-        for (int x = 0; x < w; ++x, from += 4, to += 4) {
-          to[0] = from[2];
-          to[1] = from[1];
-          to[2] = from[0];
-          to[3] = 0;
-        }
-      }
-    }
+    if (frame) Blit(*frame, bits, width, height);
     GdiFlush();
     const int top = height - kStripHeight;
     RECT strip{0, top, width, height};

@@ -44,7 +44,7 @@ draw::Canvas Coverage(const Picture& picture, int width, int height, double full
       const double d = std::abs(p[0] - kPanelGrey[0]) + std::abs(p[1] - kPanelGrey[1]) +
                        std::abs(p[2] - kPanelGrey[2]);
       const float a = float(std::min(1.0, d / full));
-      coverage.At(x, y) = {a, a, a, a};
+      coverage.Blend(x, y, {a, a, a, a});  // over nothing: the coverage itself
     }
   return coverage;
 }
