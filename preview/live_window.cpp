@@ -359,7 +359,7 @@ struct LiveWindow::State {
   }
 
   void Draw() {
-    if (!memory) return;
+    if (!memory || !window) return;
     // The panel picture, converted to the window's pixel order.
     std::fill(bits, bits + size_t(width) * height * 4, uint8_t(24));
     if (frame) Blit(*frame, bits, width, height);
@@ -500,6 +500,10 @@ int LiveWindow::Run(std::string* error) {
   QueryPerformanceFrequency(&s.frequency);
   s.Restart();
   s.Update();  // the first picture before the window shows
+  if (!s.error.empty()) {
+    *error = s.error;
+    return 1;
+  }
   s.Draw();
   ShowWindow(s.window, SW_SHOW);
   SetTimer(s.window, kTimerId, std::max(1, int(500 / s.options.rate)), nullptr);

@@ -275,6 +275,29 @@ TEST_F(WindowTest, AltimeterKnobHalvesAndResetButtonTakeClicks) {
   ExpectClosedCleanly();
 }
 
+// A gauge that faults closes the window: the fault is named in one line on
+// stderr and the status is 1, whether it faults in the first update (before
+// the window shows) or in a handler the pointer reaches. The fixture's
+// routines fault as variable 900 asks (see tests/fixtures/).
+TEST_F(WindowTest, AGaugeThatFaultsEndsTheWindowWithOneLine) {
+  const std::string gauge = std::string(FIXTURE_DIR) + "/faulting_gauge.gau";
+  ASSERT_TRUE(preview_.Start({"wine", GAUGE_PREVIEW_EXE, gauge, "--set", "900=11", "--window"},
+                             scratch_ + ".out", scratch_ + ".err"));
+  std::optional<int> status = preview_.Wait(kStartSeconds);
+  std::string err = ReadText(scratch_ + ".err");
+  EXPECT_EQ(status, 1) << "faulting update: " << err;
+  EXPECT_NE(err.find("UpdateRoutine: access violation"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+
+  Open({gauge, "--set", "900=31", "--window"}, "faulting_gauge");
+  Click(100, 100);
+  status = preview_.Wait(30);
+  err = ReadText(scratch_ + ".err");
+  EXPECT_EQ(status, 1) << "faulting handler: " << err;
+  EXPECT_NE(err.find("MouseRect #2.handler: access violation"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
 // Without an X display the window cannot be seen: the program says so in
 // one line and fails, rather than running with a window nobody sees.
 TEST(WindowWithoutDisplayTest, RefusesWithOneLine) {
