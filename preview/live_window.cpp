@@ -150,17 +150,20 @@ struct LiveWindow::State {
   }
 
   // The key events the gauges sent since the last call, in order; the
-  // setting a key event changes in its gauge's host is passed to the rest.
+  // barometric setting a key event changes in its gauge's host is passed
+  // to the rest.
   std::vector<KeyEvent> TakeKeyEvents() {
     std::vector<KeyEvent> events;
     for (const auto& gauge : scene.gauges()) {
       if (!gauge->live) continue;
       standin::Host& host = *gauge->host;
-      for (const standin::ServiceCall& call : host.calls())
-        if (call.slot == layout::kSlotSendKeyEvent && call.args.size() >= 2) {
-          events.push_back({call.args[0], call.args[1]});
+      for (const standin::ServiceCall& call : host.calls()) {
+        if (call.slot != layout::kSlotSendKeyEvent || call.args.size() < 2) continue;
+        events.push_back({call.args[0], call.args[1]});
+        if (call.args[0] == standin::kBarometricRightEvent ||
+            call.args[0] == standin::kBarometricLeftEvent)
           Set(kBaroToken, host.Variable(kBaroToken));
-        }
+      }
       host.ClearCalls();  // else the record grows for as long as the window runs
     }
     return events;
