@@ -71,7 +71,7 @@ bool ReadBmp(const std::string& path, draw::Canvas* picture, std::string* error)
         const uint8_t* entry = bytes.data() + palette_offset + 4 * index;
         b = entry[0], g = entry[1], r = entry[2];
       }
-      picture->At(x, y) = draw::Colour::Rgb(r, g, b);
+      picture->Blend(x, y, draw::Colour::Rgb(r, g, b));  // opaque over nothing: the colour
     }
   }
   return true;

@@ -62,15 +62,13 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "preview/live_window.h"
 #include "preview/scene.h"
-#include "preview/trace_timeline.h"
+#include "preview/trace_file.h"
 #include "preview/variables.h"
 #include "standin_host/draw/png.h"
 #include "standin_host/host.h"
@@ -124,8 +122,9 @@ bool IsDirectory(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A plain decimal number ("12", "-0.5"; no exponent, sign or space in
-// front, nothing after it) within [low, high].
+// A plain decimal number within [low, high]: digits with at most one point
+// and an optional minus ("12", "-0.5"); no exponent, hexadecimal, "inf",
+// plus sign or space.
 bool Decimal(const std::string& text, double low, double high, double* value) {
   size_t i = text.size() > 1 && text[0] == '-' ? 1 : 0;
   const size_t point = text.find('.');
@@ -301,69 +300,12 @@ std::optional<Failure> Picture(const Options& options) {
   return Write(picture, options.output);
 }
 
-struct TraceRow {
-  double time = 0;
-  std::vector<TokenValue> set;
-  std::string caption;
-};
-
-std::optional<Failure> ReadTrace(const std::string& path, std::vector<TraceRow>* rows) {
-  std::ifstream file(NativePath(path));
-  if (!file) return Failure{path + ": no such file"};
-  auto fields_of = [](const std::string& line) {
-    std::vector<std::string> fields;
-    std::stringstream stream(line);
-    std::string field;
-    while (std::getline(stream, field, ',')) fields.push_back(field);
-    if (!line.empty() && line.back() == ',') fields.push_back("");
-    for (std::string& f : fields) {
-      f.erase(0, f.find_first_not_of(" \t\r"));
-      f.erase(f.find_last_not_of(" \t\r") + 1);
-    }
-    return fields;
-  };
-  std::string line;
-  int number = 0;
-  std::vector<std::string> header;
-  while (std::getline(file, line)) {
-    ++number;
-    const std::string where = path + ":" + std::to_string(number) + ": ";
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::vector<std::string> fields = fields_of(line);
-    if (header.empty()) {
-      header = fields;
-      if (header[0] != "time") return Failure{where + "the first column must be 'time', not '" +
-                                              header[0] + "'"};
-      for (size_t i = 1; i < header.size(); ++i) {
-        std::vector<TokenValue> probe;
-        std::string error;
-        if (!preview::ToTokens(header[i], "0", &probe, &error) &&
-            error.rfind("unknown", 0) == 0)
-          return Failure{where + error};
-      }
-      continue;
-    }
-    if (fields.size() != header.size())
-      return Failure{where + "expected " + std::to_string(header.size()) + " fields, got " +
-                     std::to_string(fields.size())};
-    TraceRow row;
-    if (!preview::ParseNumber(fields[0], &row.time) || !std::isfinite(row.time))
-      return Failure{where + "time '" + fields[0] + "' is not a number"};
-    if (!rows->empty() && row.time < rows->back().time)
-      return Failure{where + "time " + fields[0] + " is before the row above"};
-    char time[32];
-    std::snprintf(time, sizeof time, "t %g s", row.time);
-    row.caption = time;
-    for (size_t i = 1; i < header.size(); ++i) {
-      std::string error;
-      if (!preview::ToTokens(header[i], fields[i], &row.set, &error)) return Failure{where + error};
-      row.caption += "  " + header[i] + " " + fields[i];
-    }
-    rows->push_back(row);
-  }
-  if (header.empty()) return Failure{path + ": empty, no header row"};
-  if (rows->empty()) return Failure{path + ": no rows after the header"};
-  return std::nullopt;
+// The round, from 0 at `start`, that a frame at `time` shows when rounds
+// run `rate` times a second: the last one at or before that time (a frame
+// that falls on a round's time shows that round, whatever the last bit of
+// the division says).
+int64_t RoundAt(double start, double time, double rate) {
+  return int64_t(std::floor((time - start) * rate + 1e-9));
 }
 
 // A frame shrunk for the contact sheet, with its time and, beneath, the
@@ -385,8 +327,8 @@ draw::Canvas Thumbnail(const draw::Canvas& frame, const std::string& text) {
 }
 
 std::optional<Failure> Trace(const Options& options) {
-  std::vector<TraceRow> rows;
-  if (auto failure = ReadTrace(options.trace, &rows)) return failure;
+  std::vector<preview::TraceRow> rows;
+  if (auto failure = preview::ReadTrace(options.trace, &rows)) return Failure{*failure};
   std::string prefix = options.output;
   if (prefix.size() > 4 && prefix.compare(prefix.size() - 4, 4, ".png") == 0)
     prefix.resize(prefix.size() - 4);
@@ -405,11 +347,8 @@ std::optional<Failure> Trace(const Options& options) {
       frames.push_back({start + j / options.fps, caption});
     }
   } else {
-    for (const TraceRow& row : rows) frames.push_back({row.time, row.caption});
+    for (const preview::TraceRow& row : rows) frames.push_back({row.time, row.caption});
   }
-  std::vector<preview::TimedValues> timed;
-  for (const TraceRow& row : rows) timed.push_back({row.time, row.set});
-  const preview::TraceTimeline timeline(std::move(timed));
 
   std::unique_ptr<preview::Scene> scene;
   if (auto failure = Build(options, &scene)) return failure;
@@ -421,14 +360,14 @@ std::optional<Failure> Trace(const Options& options) {
   // moment; a frame is drawn in the last round at or before its time.
   size_t next = 0;
   for (int64_t round = 0; next < frames.size(); ++round) {
-    scene->Set(timeline.At(start + round / options.rate));
-    if (preview::RoundAt(start, frames[next].time, options.rate) > round) {
+    scene->Set(preview::TraceAt(rows, start + round / options.rate));
+    if (RoundAt(start, frames[next].time, options.rate) > round) {
       scene->Update();
       continue;
     }
     const draw::Canvas frame = scene->Render();
     if (auto trouble = scene->Trouble()) return Failure{*trouble};
-    for (; next < frames.size() && preview::RoundAt(start, frames[next].time, options.rate) <= round;
+    for (; next < frames.size() && RoundAt(start, frames[next].time, options.rate) <= round;
          ++next) {
       char name[32];
       std::snprintf(name, sizeof name, "_%04zu.png", next + 1);

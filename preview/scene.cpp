@@ -13,7 +13,6 @@
 #include "preview/variables.h"
 #include "standin_host/bitmap_resource.h"
 #include "standin_host/native_path.h"
-#include "standin_host/services_table.h"
 
 namespace preview {
 
@@ -59,7 +58,7 @@ draw::Canvas Stretched(const draw::Canvas& picture, int height) {
     for (int x = 0; x < picture.width(); ++x) {
       double r = 0, g = 0, b = 0, a = 0;
       auto add = [&](int y, double weight) {
-        const draw::Colour& c = picture.At(x, y);
+        const draw::Colour c = picture.At(x, y);
         r += c.r * weight, g += c.g * weight, b += c.b * weight, a += c.a * weight;
       };
       if (step >= 1) {
@@ -71,15 +70,11 @@ draw::Canvas Stretched(const draw::Canvas& picture, int height) {
         add(y, 1 - part);
         if (part > 0) add(y + 1, part);
       }
-      out.At(x, j) = {float(r), float(g), float(b), float(a)};
+      out.Blend(x, j, {float(r), float(g), float(b), float(a)});  // over nothing: the colour
     }
   }
   return out;
 }
-
-// The services carry no context: they reach the active host. Each call
-// into a module is made with its own host active.
-void Activate(SceneGauge& gauge) { standin::SetActiveHost(gauge.host.get()); }
 
 }  // namespace
 
@@ -134,7 +129,6 @@ void Scene::Start(const std::vector<DesignBox>& boxes) {
     const double design_width = box.width > 0 ? box.width : host.BackgroundWidth();
     gauge.width = std::max(1, int(std::lround(design_width * k_)));
     host.SetScreenWidth(gauge.width);
-    Activate(gauge);
     host.Install(0);
     host.Initialize();
     gauge.live = true;
@@ -145,12 +139,10 @@ void Scene::Start(const std::vector<DesignBox>& boxes) {
 }
 
 Scene::~Scene() {
-  // Last made, first gone: each host hands the services back to the one
-  // made before it.
+  // Each module destroyed and unloaded in turn, the last made first.
   for (size_t i = gauges_.size(); i-- > 0;) {
     SceneGauge& gauge = *gauges_[i];
     if (gauge.live) {
-      Activate(gauge);
       gauge.host->Destroy();
     }
     gauge.renderer.reset();
@@ -284,7 +276,6 @@ std::optional<uint32_t> Scene::ClickGauge(int index, int x, int y, uint32_t even
   const int gy = gauge.height == own_height
                      ? y - gauge.top
                      : int(std::floor((y - gauge.top) * double(own_height) / gauge.height));
-  Activate(gauge);
   return gauge.host->Click(gx, gy, event);
 }
 
@@ -297,7 +288,6 @@ std::optional<uint32_t> Scene::Click(int x, int y, uint32_t event, int* gauge) {
 void Scene::Update() {
   for (auto& gauge : gauges_) {
     if (!gauge->live) continue;
-    Activate(*gauge);
     gauge->host->Update();
     gauge->renderer->Advance();
   }
@@ -318,7 +308,6 @@ draw::Canvas Scene::Render() {
                   std::min(9 * k_, fit), kUnserved);
       continue;
     }
-    Activate(gauge);
     gauge.host->Update();
     gauge.picture = gauge.renderer->Render(gauge.options);
     if (gauge.picture.height() == gauge.height)

@@ -255,6 +255,7 @@ TEST_F(HostileRun, Airspeed) {
 // floating-point fault, raised in the callback's return. The guard reports
 // it; the modules cannot avoid it without changing the calling convention.
 TEST_F(HostileRun, UnmaskedX87ExceptionsFaultOnlyOnSignallingNaNsAndDenormals) {
+  ExpectFault();
   const struct {
     uint64_t speed;
     const char* fault;  // empty: none

@@ -7,7 +7,8 @@
 //   long_run::CycleRun run(host, "vario10");
 //   for (int i = 1; i <= n; ++i) if (!run.Cycle(&problem)) ...
 //
-// Each cycle must make exactly the service calls of the first cycle, and
+// Each cycle must make exactly the service calls of the first cycle (but
+// for the width address, as each install gets a fresh image record), and
 // every result must be the one the module's state gives.
 #pragma once
 
@@ -72,7 +73,8 @@ class CycleRun {
     if (!host_.errors().empty()) Fail(host_.errors().front());
     if (cycles_ == 1) {
       first_calls_ = host_.calls();
-    } else if (host_.calls() != first_calls_) {
+    } else if (standin::WithoutWidthAddresses(host_.calls()) !=
+               standin::WithoutWidthAddresses(first_calls_)) {
       Fail("service calls differ from the first cycle's:\n" + standin::Describe(host_.calls()) +
            "first cycle:\n" + standin::Describe(first_calls_));
     }

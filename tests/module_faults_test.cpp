@@ -67,6 +67,7 @@ class FaultTest : public GaugeTest, public ::testing::WithParamInterface<FaultCa
 };
 
 TEST_P(FaultTest, FaultIsReportedAndTheModuleIsLeftAlone) {
+  ExpectFault();
   const FaultCase& c = GetParam();
   host_.SetVariable(kFaultModeToken, c.mode);
   uint16_t control_before, control_after;

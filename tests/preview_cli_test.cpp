@@ -36,6 +36,7 @@ TEST_F(PreviewProgramTest, BadInputGivesOneMessageAndFails) {
   const std::string short_row = Write("short_row.csv", "time,climb,airspeed\n0,1,50\n5,2\n");
   const std::string unknown_column = Write("unknown_column.csv", "time,wind\n0,3\n");
   const std::string no_time = Write("no_time.csv", "climb\n1\n");
+  const std::string backwards = Write("backwards.csv", "time,climb\n0,1\n2,1\n1,1\n");
   const std::string vario = Module("vario10");
   struct Case {
     const char* what;
@@ -55,6 +56,8 @@ TEST_F(PreviewProgramTest, BadInputGivesOneMessageAndFails) {
        "unknown variable 'wind'"},
       {"trace: no time column", {vario, "--trace", no_time, "-o", picture},
        "first column must be 'time'"},
+      {"trace: time going back", {vario, "--trace", backwards, "-o", picture},
+       "backwards.csv:4: time 1 is before the row above"},
       {"missing trace", {vario, "--trace", File("none.csv"), "-o", picture}, "none.csv: no such file"},
       {"module faulting in its update", {kFaultingGauge, "--set", "900=11", "-o", picture},
        "UpdateRoutine: access violation"},

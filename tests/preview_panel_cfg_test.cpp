@@ -178,6 +178,8 @@ TEST_F(PanelCfgTest, DrawsEachWindowAsTheSimulatorReadsIt) {
        {"none.bmp: no such file"}, 1},
       {"no such window", head, {"--panel-window", "3"}, 1, {"no [Window03] section"}, 1},
       {"a missing panel.cfg", std::nullopt, {}, 1, {"panel.cfg: no such file"}, 1},
+      {"a window number that is none", head, {"--panel-window", "1.5"}, 1,
+       {"--panel-window must be a window number"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,6 +215,46 @@ TEST_F(PanelCfgTest, DrawsEachWindowAsTheSimulatorReadsIt) {
       ExpectNear(Bounds(png, [&](int x, int y) { return Inside(b, x, y) && IsOutline(png.At(x, y)); }),
                  b, 1, "the outline " + Describe(b));
   }
+}
+
+// Clicks are in panel pixels and reach the gauge under the pointer through
+// its own mouse list: the altimeter's R button at its place on the panel,
+// the lever's knob moved to either end; neither click touches the other
+// gauge, and a click on the bare panel reaches nothing.
+TEST_F(PanelCfgTest, ClicksGoToTheGaugeUnderThePointer) {
+  Write("panel.bmp", Bmp(24));
+  const std::string cfg =
+      Write("panel.cfg", "[Window00]\nfile=panel.bmp\ngauge00=altimeterkm, 0, 0\n"
+                         "gauge01=airbrakelever, 400, 100\n");
+  auto draw = [&](const std::string& name, std::vector<std::string> clicks) {
+    std::vector<std::string> args = {"--panel-cfg", cfg, "--set", "reference=1000", "--set",
+                                     "altitude=1250", "-o", File(name)};
+    for (const std::string& click : clicks) args.insert(args.end(), {"--click", click});
+    const Outcome run = Preview(args);
+    EXPECT_EQ(run.status, 0u) << run.err;
+    return std::make_pair(ReadPng(File(name)), run.out);
+  };
+  // The pixels of one gauge's box.
+  auto region = [](const Png& png, const Box& b) {
+    std::vector<unsigned char> pixels;
+    for (int y = int(b.y); y < b.y + b.h; ++y)
+      for (int x = int(b.x); x < b.x + b.w; ++x) pixels.insert(pixels.end(), png.At(x, y), png.At(x, y) + 4);
+    return pixels;
+  };
+  const Box altimeter{0, 0, kDial, kDial}, lever{400, 100, 200, 200};
+  const auto [plain, plain_out] = draw("plain.png", {});
+  const auto [zeroed, zeroed_out] = draw("zeroed.png", {"155,159"});
+  const auto [out, out_out] = draw("out.png", {"402,200"});
+  const auto [in, in_out] = draw("in.png", {"598,200"});
+  const auto [bare, bare_out] = draw("bare.png", {"650,20"});
+  ASSERT_EQ(plain.width, kPanelWidth);
+  EXPECT_NE(region(zeroed, altimeter), region(plain, altimeter)) << "the R button was not pressed";
+  EXPECT_EQ(region(zeroed, lever), region(plain, lever)) << "the R button's click moved the lever";
+  EXPECT_NE(region(out, lever), region(in, lever)) << "the knob did not move between the ends";
+  EXPECT_EQ(region(out, altimeter), region(plain, altimeter)) << "the lever's click reached the altimeter";
+  EXPECT_EQ(bare.rgba, plain.rgba);
+  EXPECT_NE(bare_out.find("no hotspot"), std::string::npos) << bare_out;
+  EXPECT_EQ(zeroed_out.find("no hotspot"), std::string::npos) << zeroed_out;
 }
 
 }  // namespace

@@ -71,4 +71,20 @@ TEST_F(TraceTest, AStepInClimbReachesTheNeedleAfter54Rounds) {
   }
 }
 
+// The update rate and the frame rate are plain decimal numbers in range;
+// anything else is a usage error naming the option, and nothing is written.
+TEST_F(TraceTest, RatesArePlainNumbersInRange) {
+  const std::string trace = Write("level.csv", "time,climb\n0,0\n1,0\n");
+  for (const char* option : {"--rate", "--fps"}) {
+    for (const char* value : {"0", "-18", "1e1", "0x12", "inf", "nan", "18 ", "", "1001"}) {
+      SCOPED_TRACE(std::string(option) + " '" + value + "'");
+      const Outcome run =
+          Preview({Module("vario10"), "--trace", trace, option, value, "-o", File("level")});
+      EXPECT_EQ(run.status, 2u) << run.err;
+      EXPECT_NE(run.err.find(std::string(option) + " must be"), std::string::npos) << run.err;
+      EXPECT_FALSE(preview_test::Exists(File("level_0001.png")));
+    }
+  }
+}
+
 }  // namespace
