@@ -10,7 +10,6 @@
 
 #include "standin_host/draw/png.h"
 #include "standin_host/native_path.h"
-#include "standin_host/services_table.h"
 
 namespace preview {
 
@@ -95,8 +94,7 @@ struct LiveWindow::State {
   LARGE_INTEGER frequency{}, start{};
   long long updates = 0;
   bool paused = false;
-  // The trace and its clock, in trace seconds.
-  TraceTimeline timeline;
+  // The trace's clock, in trace seconds.
   double trace_time = 0, speed = 1;
 
   // The hotspot the left button pressed, while the button is held.
@@ -108,7 +106,7 @@ struct LiveWindow::State {
   int pictures = 0;
   std::string error;
 
-  State(Scene& s, LiveOptions o) : scene(s), options(std::move(o)), timeline(options.trace) {
+  State(Scene& s, LiveOptions o) : scene(s), options(std::move(o)) {
     if (!options.trace.empty()) trace_time = options.trace.front().time;
   }
 
@@ -145,7 +143,6 @@ struct LiveWindow::State {
     int gx, gy;
     GaugePoint(grip.gauge, x, y, &gx, &gy);
     standin::Host& host = *scene.gauges()[grip.gauge]->host;
-    standin::SetActiveHost(&host);  // the services reach the active host
     host.CallHandler(grip.rect->handler, gx, gy, event);
   }
 
@@ -304,7 +301,7 @@ struct LiveWindow::State {
 
   void Update() {
     if (!options.trace.empty()) {
-      scene.Set(timeline.At(trace_time));
+      scene.Set(TraceAt(options.trace, trace_time));
       trace_time = std::min(trace_time + speed / options.rate, TraceEnd());
     }
     if (captured && ++held_updates >= options.rate / 2) Deliver(kRepeat);

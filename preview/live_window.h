@@ -41,7 +41,7 @@
 #include <vector>
 
 #include "preview/scene.h"
-#include "preview/trace_timeline.h"
+#include "preview/trace_file.h"
 #include "preview/variables.h"
 
 namespace preview {
@@ -55,7 +55,7 @@ inline constexpr uint32_t kRelease = 0x00020000;
 struct LiveOptions {
   std::string title;             // the window's title, after "gauge-preview: "
   double rate = 18;              // updates per second
-  std::vector<TimedValues> trace;  // played in real time when not empty
+  std::vector<TraceRow> trace;   // played in real time when not empty
   std::string picture_prefix;    // S writes PREFIX_0001.png, PREFIX_0002.png, ...
 };
 

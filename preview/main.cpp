@@ -162,7 +162,6 @@ std::optional<Failure> ParseCommandLine(int argc, char** argv, Options* options)
     if (arg == "--whole-sprites") { options->whole_sprites = true; continue; }
     if (arg == "--panel") { options->panel = true; continue; }
     if (arg == "--window") { options->window = true; continue; }
-    if (arg == "--window") { options->window = true; continue; }
     if (arg.rfind("-", 0) != 0) { options->modules.push_back(arg); continue; }
     const char* value = next();
     if (!value) return usage(arg + " needs a value");
@@ -397,9 +396,7 @@ std::optional<Failure> Window(const Options& options) {
     live.title = live.title.substr(0, live.title.rfind('.'));
   }
   if (!options.trace.empty()) {
-    std::vector<TraceRow> rows;
-    if (auto failure = ReadTrace(options.trace, &rows)) return failure;
-    for (const TraceRow& row : rows) live.trace.push_back({row.time, row.set});
+    if (auto failure = preview::ReadTrace(options.trace, &live.trace)) return Failure{*failure};
   }
   live.picture_prefix = options.output.empty() ? live.title : options.output;
   if (live.picture_prefix.size() > 4 &&
