@@ -12,6 +12,8 @@ const char kUsage[] =
     "       gauge_preview --panel MODULE.gau...|DIR [options] -o OUTPUT\n"
     "       gauge_preview --panel-cfg PANEL.cfg [--gauges DIR] [--panel-window N]\n"
     "         [options] -o OUTPUT\n"
+    "       gauge_preview MODULE.gau|--panel ...|--panel-cfg ... --window [--rate N]\n"
+    "         [--trace FLIGHT.csv] [options] [-o PICTURE_PREFIX]\n"
     "  --width 1..2048, --updates 1..1000000, --click X,Y from -65536 to 65536,\n"
     "  --rate 1..1000 rounds a second (default 18), --fps 0.01..1000,\n"
     "  --panel-window 0..99,\n"
@@ -31,7 +33,8 @@ Failure BadValue(const std::string& option, const std::string& value, const std:
 
 bool IsFlag(const std::string& name) {
   return name == "--no-scale" || name == "--outlines" || name == "--whole-sprites" ||
-         name == "--panel" || name == "--sheet-only" || name == "--help" || name == "-h";
+         name == "--panel" || name == "--sheet-only" || name == "--help" || name == "-h" ||
+         name == "--window";
 }
 
 bool TakesValue(const std::string& name) {
@@ -95,6 +98,7 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
       if (name == "--panel") options->panel = true;
       if (name == "--sheet-only") options->sheet_only = true;
       if (name == "--help" || name == "-h") options->help = true;
+      if (name == "--window") options->window = true;
       continue;
     }
     if (!TakesValue(name)) return Usage("unknown option " + Quoted(name));
@@ -173,9 +177,11 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
   if (options->panel_cfg.empty() && (given_gauges || given_panel_window))
     return Usage("--gauges and --panel-window go with --panel-cfg");
   if (options->panel_cfg.empty() && options->modules.empty()) return Usage("no module given");
-  if (options->trace.empty() && (given_rate || given_fps))
-    return Usage("--rate and --fps go with --trace");
-  if (options->output.empty()) return Usage("no output given (-o FILE)");
+  if (options->window && (given_fps || given_updates || options->sheet_only))
+    return Usage("--fps, --updates and --sheet-only are for pictures, not --window");
+  if (options->trace.empty() && !options->window && (given_rate || given_fps))
+    return Usage("--rate and --fps go with --trace or --window");
+  if (options->output.empty() && !options->window) return Usage("no output given (-o FILE)");
   if (options->sheet_only && options->trace.empty()) return Usage("--sheet-only needs --trace");
   if (!options->panel && options->modules.size() > 1)
     return Usage("more than one module given without --panel");

@@ -49,6 +49,7 @@ struct Options {
   double rate = kDefaultRate;  // callback rounds a second along a trace
   double fps = 0.0;            // trace frames a second; 0: one at each row
   bool help = false;
+  bool window = false;  // a live window instead of pictures
 };
 
 // The usage text printed by --help and for an empty command line.

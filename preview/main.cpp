@@ -5,6 +5,7 @@
 //   gauge_preview MODULE.gau --trace FLIGHT.csv [options] -o PREFIX
 //   gauge_preview --panel MODULE.gau... | --panel DIR [options] -o PICTURE.png
 //   gauge_preview --panel-cfg PANEL.cfg [--gauges DIR] [--panel-window N] [options] -o ...
+//   gauge_preview MODULE.gau | --panel ... | --panel-cfg ... --window [options] [-o PREFIX]
 //
 // Each module is loaded into its own stand-in host, installed and
 // initialised, all of them live at once (preview/scene.h); then the
@@ -50,6 +51,11 @@
 //                     from --gauges (default: the build's modules folder
 //                     beside this program's); a line that cannot be served
 //                     is drawn as an outline and named on stderr
+//   --window          a live window instead of pictures: the module or panel
+//                     updated --rate times a second, taking the mouse and
+//                     keys (preview/live_window.h); a trace plays in real
+//                     time; S writes PREFIX_0001.png, ... (PREFIX from -o,
+//                     else the window's name)
 //   -o FILE           the picture to write (a trace: the prefix)
 //   --help            the usage
 // Every value may also be given as --option=VALUE.
@@ -74,6 +80,7 @@
 #include "preview/command_line.h"
 #include "preview/failure.h"
 #include "preview/file_checks.h"
+#include "preview/live_window.h"
 #include "preview/output_file.h"
 #include "preview/scene.h"
 #include "preview/trace_csv.h"
@@ -411,6 +418,32 @@ std::optional<Failure> Trace(const Options& options, preview::Outputs* outputs) 
   return std::nullopt;
 }
 
+// The live window on the scene; a trace plays in it in real time.
+std::optional<Failure> Window(const Options& options, preview::Outputs* outputs) {
+  preview::LiveOptions live{.rate = options.rate};
+  if (!options.panel_cfg.empty() || options.panel) {
+    live.title = "panel";
+  } else {
+    const std::string& module = options.modules[0];
+    live.title = module.substr(module.find_last_of("/\\") + 1);
+    live.title = live.title.substr(0, live.title.rfind('.'));
+  }
+  if (!options.trace.empty()) {
+    outputs->AddInput(options.trace);
+    if (auto failure = preview::ReadTrace(options.trace, &live.trace)) return failure;
+  }
+  live.picture_prefix = options.output.empty() ? live.title : options.output;
+  if (live.picture_prefix.size() > 4 &&
+      live.picture_prefix.compare(live.picture_prefix.size() - 4, 4, ".png") == 0)
+    live.picture_prefix.resize(live.picture_prefix.size() - 4);
+  std::unique_ptr<preview::Scene> scene;
+  if (auto failure = Build(options, outputs, &scene)) return failure;
+  preview::LiveWindow window(*scene, std::move(live));
+  std::string error;
+  if (window.Run(&error) != 0) return Failure{error};
+  return std::nullopt;
+}
+
 std::optional<Failure> Run(const std::vector<std::string>& args) {
   Options options;
   if (auto failure = preview::ParseCommandLine(args, &options)) return failure;
@@ -434,6 +467,7 @@ std::optional<Failure> Run(const std::vector<std::string>& args) {
   preview::Outputs outputs;
   for (const std::string& module : options.modules) outputs.AddInput(module);
   if (!options.panel_cfg.empty()) outputs.AddInput(options.panel_cfg);
+  if (options.window) return Window(options, &outputs);
   // An output that names an input is refused before anything is loaded.
   if (options.trace.empty()) {
     if (auto failure = outputs.Check(options.output)) return failure;

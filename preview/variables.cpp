@@ -6,8 +6,6 @@ namespace preview {
 
 namespace {
 
-constexpr double kKmhPerKnot = 1.852;
-
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -65,7 +63,7 @@ bool ToTokens(const std::string& name, const std::string& value, std::vector<Tok
       }
     if (EndsWith(text, "kt")) text.resize(text.size() - 2);
     if (!number(text, &v) || !finite(v / per_knot)) return false;
-    out->push_back({61, v / per_knot});
+    out->push_back({kAirspeedToken, v / per_knot});
     return true;
   }
   struct Named {
@@ -74,10 +72,10 @@ bool ToTokens(const std::string& name, const std::string& value, std::vector<Tok
     double factor;  // host number per user unit
   };
   static const Named kNamed[] = {
-      {"climb", 65, 256.0},
-      {"altitude", 74, 1.0},
-      {"reference", 2, 256.0},
-      {"baro", 75, 1.0},
+      {"climb", kClimbToken, 256.0},
+      {"altitude", kAltitudeToken, 1.0},
+      {"reference", kReferenceToken, 256.0},
+      {"baro", kBaroToken, 1.0},
   };
   for (const Named& named : kNamed) {
     if (name != named.name) continue;

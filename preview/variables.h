@@ -31,8 +31,15 @@ bool ToTokens(const std::string& name, const std::string& value, std::vector<Tok
 // Splits "NAME=VALUE"; false when there is no '='.
 bool SplitAssignment(const std::string& text, std::string* name, std::string* value);
 
+inline constexpr uint32_t kClimbToken = 65;      // 1/256 m/s
+inline constexpr uint32_t kAltitudeToken = 74;   // the unit system's unit
 inline constexpr uint32_t kUnitSystemToken = 335;
+inline constexpr uint32_t kReferenceToken = 2;   // 1/256 m
+inline constexpr uint32_t kBaroToken = 75;       // hPa
+inline constexpr uint32_t kAirspeedToken = 61;   // knots
 inline constexpr double kMetres = 2.0;
 inline constexpr double kFeet = 0.0;
+inline constexpr double kKmhPerKnot = 1.852;
+inline constexpr double kMetresPerFoot = 0.3048;
 
 }  // namespace preview
