@@ -84,7 +84,8 @@ bool Scene::Open(SceneGauge& gauge, const std::string& path, const SceneOptions&
     *error = path + ": not a gauge module (no gauge header with a background bitmap)";
     return false;
   }
-  // Nothing reads the host's record of service calls.
+  // Pictures read nothing from the record of service calls (the live
+  // window turns it back on for the key events).
   host->SetCallLimit(0);
   host->SetVariable(kUnitSystemToken, kMetres);
   gauge.host = std::move(host);

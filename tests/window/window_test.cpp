@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "tests/module_paths.h"
@@ -57,9 +59,25 @@ class WindowTest : public ::testing::Test {
     if (!server_->Start(kScreenWidth, kScreenHeight, &server_error_)) {
       delete server_;
       server_ = nullptr;
+      return;
+    }
+    // Wine's desktop takes the display of the first program that starts it
+    // in a prefix, and keeps it while the prefix's server runs. The other
+    // tests' prefix is started without one, so these windows have a prefix
+    // of their own, started on this X server (output away from CTest's pipes).
+    if (const char* prefix = getenv("WINEPREFIX")) other_prefix_ = prefix;
+    setenv("WINEPREFIX", WINDOW_WINEPREFIX, 1);
+    // Made once; kept running until the last of these tests is done.
+    if (std::system("wineboot -i >/dev/null 2>&1 </dev/null && "
+                    "{ wineserver -p >/dev/null 2>&1 || true; }") != 0) {
+      TearDownTestSuite();
+      server_error_ = "no Wine server for " WINDOW_WINEPREFIX;
     }
   }
   static void TearDownTestSuite() {
+    if (server_ && std::system("wineserver -k >/dev/null 2>&1 </dev/null") != 0) {}  // may be gone
+    if (other_prefix_) setenv("WINEPREFIX", other_prefix_->c_str(), 1);
+    else unsetenv("WINEPREFIX");
     delete server_;
     server_ = nullptr;
   }
@@ -160,6 +178,7 @@ class WindowTest : public ::testing::Test {
 
   static window_test::XServer* server_;
   static std::string server_error_;
+  static std::optional<std::string> other_prefix_;  // WINEPREFIX of the other tests
   std::string scratch_;
   Background preview_;
   std::string window_;
@@ -167,6 +186,7 @@ class WindowTest : public ::testing::Test {
 
 window_test::XServer* WindowTest::server_ = nullptr;
 std::string WindowTest::server_error_;
+std::optional<std::string> WindowTest::other_prefix_;
 
 // Dragging the air-brake lever's knob: each drag sends the key event of
 // the lever position and moves the knob's centre to (200 - L, L), measured
