@@ -2,6 +2,7 @@
 
 #include "module_checker/module_checker.h"
 #include "standin_host/bitmap_resource.h"
+#include "standin_host/module_call.h"
 #include "standin_host/services_table.h"
 
 namespace standin {
@@ -31,7 +32,12 @@ Host::~Host() {
 
 bool Host::Load(const std::string& path, std::string* error) {
   Unload();
-  HMODULE module = LoadLibraryA(path.c_str());
+  std::string entry_fault;
+  HMODULE module = LoadModuleGuarded(path, &entry_fault);
+  if (!entry_fault.empty()) {
+    *error = path + ": " + entry_fault;
+    return false;
+  }
   if (!module) {
     *error = path + ": cannot be loaded (error " + std::to_string(GetLastError()) + ")";
     return false;
@@ -107,12 +113,16 @@ Result Host::Guarded(Name name, Call call) {
     Result result;
   } context{&call, Result{}};
   Fault fault;
+  CallName call_name;  // for the watchdog: made only when a call runs over
+  call_name.routine = [](const void* name) { return std::string((*static_cast<const Name*>(name))()); };
+  call_name.context = &name;
+  call_name.module = module_;
   const bool returned = RunGuarded(
       [](void* opaque) {
         auto* context = static_cast<Context*>(opaque);
         context->result = (*context->call)();
       },
-      &context, &fault);
+      &context, &fault, &call_name);
   if (returned) return context.result;
   fault_ = std::string(name()) + ": " + DescribeFault(fault) + " at " +
            DescribeAddress(fault.address);
@@ -198,13 +208,13 @@ double Host::CallValue(ValueCallback callback, HostVariable* variable) {
   // An element's own variables are kept current by the host itself.
   variable->value = Variable(variable->token);
   return Guarded<double>([&] { return CallbackName(callback, variable); },
-                         [&] { return callback(variable); });
+                         [&] { return CallChecked(callback, variable); });
 }
 
 uint32_t Host::CallHandler(MouseHandler handler, int32_t x, int32_t y, uint32_t event) {
   PixelPoint position{x, y};
   return Guarded<uint32_t>([&] { return HandlerName(handler); },
-                           [&] { return handler(&position, event); });
+                           [&] { return CallChecked(handler, &position, event); });
 }
 
 const MouseRect* Host::HotspotAt(int32_t x, int32_t y) const {

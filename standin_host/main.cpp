@@ -2,7 +2,7 @@
 // shows what it does.
 //
 //   standin_host MODULE.gau [--set TOKEN=VALUE]... [--width PIXELS]
-//                [--updates N] [--click X,Y[,EVENT]]...
+//                [--updates N] [--click X,Y[,EVENT]]... [--time-limit SECONDS]
 //
 // It installs and initialises the gauge, runs N update cycles (default 1)
 // that call every value callback, sends the clicks through the mouse list's
@@ -10,7 +10,9 @@
 // service call in order. Exit status 0, or 1 with one message on stderr: a
 // module whose records do not check out is not run at all, and a module
 // whose routine faults, or that hands over a mouse list that does not check
-// out, is stopped there.
+// out, is stopped there. A call into the module that does not return within
+// the time limit (default 5 s, 0 for none) ends the program with exit
+// status 1 and one line naming the routine.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,7 +60,19 @@ void PrintValues(standin::Host& host) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Fail("usage: standin_host MODULE.gau [--set TOKEN=VALUE]... "
-                            "[--width PIXELS] [--updates N] [--click X,Y[,EVENT]]...");
+                            "[--width PIXELS] [--updates N] [--click X,Y[,EVENT]]... "
+                            "[--time-limit SECONDS]");
+  // The limit covers the module's entry routine too, so it is set first.
+  for (int i = 2; i + 1 < argc; ++i) {
+    uint32_t limit;
+    if (std::string(argv[i]) != "--time-limit") continue;
+    if (!standin::ParseTimeLimit(argv[i + 1], &limit)) {
+      std::fprintf(stderr, "standin_host: --time-limit %s: not a number of seconds from 0 to 3600\n",
+                   argv[i + 1]);
+      return 2;
+    }
+    standin::SetCallTimeLimit(limit);
+  }
   standin::Host host;
   std::string error;
   if (!host.Load(argv[1], &error)) return Fail(error);
@@ -73,7 +87,9 @@ int main(int argc, char** argv) {
     unsigned token;
     double number;
     Click click{0, 0, 0x20000000};
-    if (option == "--set" && std::sscanf(value, "%u=%lf", &token, &number) == 2)
+    if (option == "--time-limit")
+      continue;  // set before loading
+    else if (option == "--set" && std::sscanf(value, "%u=%lf", &token, &number) == 2)
       host.SetVariable(token, number);
     else if (option == "--width")
       host.SetScreenWidth(std::atoi(value));
