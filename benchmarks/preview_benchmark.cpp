@@ -15,6 +15,7 @@
 #include <string>
 
 #include "standin_host/draw/gauge_renderer.h"
+#include "standin_host/fault_guard.h"
 #include "standin_host/host.h"
 
 namespace {
@@ -40,6 +41,7 @@ double FramesPerSecond(draw::GaugeRenderer& renderer, const draw::RenderOptions&
 }  // namespace
 
 int main(int argc, char** argv) {
+  standin::SetCallTimeLimit(0);  // no watchdog: its clock would be timed too
   const std::string folder = argc > 1 ? argv[1] : GAUGE_OUTPUT_DIR;
   const double seconds = argc > 2 ? std::atof(argv[2]) : 1.0;
   std::printf("| instrument | width | background copy, frames/s | gauge, frames/s | gauge cost | "

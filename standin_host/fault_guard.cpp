@@ -130,6 +130,21 @@ std::string BaseName(const char* path) {
   return name;
 }
 
+// "5", "0.25": whole milliseconds as seconds. Made with integers only: the
+// C library's floating-point formatting may wait for locks that a held
+// thread owns.
+std::string Seconds(DWORD milliseconds) {
+  std::string text = std::to_string(milliseconds / 1000);
+  if (DWORD fraction = milliseconds % 1000) {
+    text += '.';
+    for (DWORD digit = 100; fraction; digit /= 10) {
+      text += char('0' + fraction / digit);
+      fraction %= digit;
+    }
+  }
+  return text;
+}
+
 // Whether the suspended thread is executing inside the image at `module`.
 bool ExecutingIn(HANDLE thread, const void* module) {
   CONTEXT context{};
@@ -161,8 +176,7 @@ void Expire(ThreadState* state, LONG serial) {
   if (name && name->routine) what = name->routine(name->context);
   if (name && name->module) what += " of " + ModuleFileName(name->module);
   else if (name && name->file) what += " of " + BaseName(name->file);
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%g", state->limit / 1000.0);
+  const std::string seconds = Seconds(state->limit);
   const std::string line =
       std::string(program_name) + ": " + what + " did not return within " + seconds + " s\n";
   DWORD written;
