@@ -130,28 +130,28 @@ Result Host::Guarded(Name name, Call call) {
 }
 
 uint32_t Host::Query() {
-  return Guarded<uint32_t>([] { return "QueryRoutine"; }, [&] { return gauge_->query(); });
+  return Guarded<uint32_t>([] { return "QueryRoutine"; }, [&] { return CallChecked(gauge_->query); });
 }
 uint32_t Host::Install(uint32_t parameter) {
   return Guarded<uint32_t>([] { return "InstallRoutine"; },
-                           [&] { return gauge_->install(parameter); });
+                           [&] { return CallChecked(gauge_->install, parameter); });
 }
 uint32_t Host::Initialize() {
   return Guarded<uint32_t>([] { return "InitializeRoutine"; },
-                           [&] { return gauge_->initialize(); });
+                           [&] { return CallChecked(gauge_->initialize); });
 }
 uint32_t Host::Update() {
-  return Guarded<uint32_t>([] { return "UpdateRoutine"; }, [&] { return gauge_->update(); });
+  return Guarded<uint32_t>([] { return "UpdateRoutine"; }, [&] { return CallChecked(gauge_->update); });
 }
 uint32_t Host::Generate(uint32_t parameter) {
   return Guarded<uint32_t>([] { return "GenerateRoutine"; },
-                           [&] { return gauge_->generate(parameter); });
+                           [&] { return CallChecked(gauge_->generate, parameter); });
 }
 uint32_t Host::Draw() {
-  return Guarded<uint32_t>([] { return "DrawRoutine"; }, [&] { return gauge_->draw(); });
+  return Guarded<uint32_t>([] { return "DrawRoutine"; }, [&] { return CallChecked(gauge_->draw); });
 }
 uint32_t Host::Destroy() {
-  return Guarded<uint32_t>([] { return "DestroyRoutine"; }, [&] { return gauge_->destroy(); });
+  return Guarded<uint32_t>([] { return "DestroyRoutine"; }, [&] { return CallChecked(gauge_->destroy); });
 }
 
 // "NeedleElement #2.source_callback", numbered as the module checker numbers

@@ -333,6 +333,11 @@ TEST_F(MisbehavingGaugeTest, WrongConventionIsReportedAndTheHostGoesOn) {
   EXPECT_EQ(host_.Click(10, 10, 0x20800000), std::optional<uint32_t>(0));
   EXPECT_NE(host_.fault().find("MouseRect #2.handler: returned with the stack pointer 8 bytes below"),
             std::string::npos) << host_.fault();
+
+  SetUp();
+  EXPECT_EQ(host_.Generate(0), 0u);
+  EXPECT_NE(host_.fault().find("GenerateRoutine: returned with the stack pointer 4 bytes below"),
+            std::string::npos) << host_.fault();
 }
 
 // Each thread has its own guards: a fault on one thread while another
