@@ -39,7 +39,6 @@ struct ThreadState {
 
 DWORD state_slot = TLS_OUT_OF_INDEXES;
 ThreadState* volatile all_threads = nullptr;
-PVOID exception_handler = nullptr;
 volatile LONG time_limit = kDefaultCallTimeLimit;
 volatile LONG watchdog_started = 0;
 char program_name[MAX_PATH] = "standin_host";
@@ -51,9 +50,17 @@ ThreadState* CurrentState() {
                                           : static_cast<ThreadState*>(TlsGetValue(state_slot));
 }
 
+LONG CALLBACK OnException(EXCEPTION_POINTERS* info);
+
+// This thread's state, made on its first guarded call. The slot and the
+// exception handler are set up once, by whichever thread comes first.
 ThreadState* MakeCurrentState() {
-  static const DWORD slot = TlsAlloc();
-  state_slot = slot;
+  static const DWORD slot = [] {
+    const DWORD index = TlsAlloc();
+    state_slot = index;
+    AddVectoredExceptionHandler(1, &OnException);
+    return index;
+  }();
   if (auto* state = static_cast<ThreadState*>(TlsGetValue(slot))) return state;
   auto* state = new ThreadState;
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &state->thread,
@@ -159,6 +166,7 @@ bool ExecutingIn(HANDLE thread, const void* module) {
 // program. The thread is held while it is named, at a moment it is in the
 // module's own code, so that it holds none of the host's locks.
 void Expire(ThreadState* state, LONG serial) {
+  bool held_in_module = false;
   for (int attempt = 0;; ++attempt) {
     SuspendThread(state->thread);
     if (state->depth == 0 || state->serial != serial) {  // it has just returned
@@ -166,11 +174,14 @@ void Expire(ThreadState* state, LONG serial) {
       return;
     }
     const CallName* name = state->name;
-    if (!name || !name->module || attempt >= 1000 || ExecutingIn(state->thread, name->module))
-      break;
+    held_in_module = !name || !name->module || ExecutingIn(state->thread, name->module);
+    if (held_in_module || attempt >= 1000) break;
     ResumeThread(state->thread);
     Sleep(1);
   }
+  // What the program wrote so far goes out first; stdout's lock is free
+  // while the thread runs module code.
+  if (held_in_module) std::fflush(stdout);
   const CallName* name = state->name;
   std::string what = "a call into a module";
   if (name && name->routine) what = name->routine(name->context);
@@ -240,7 +251,6 @@ bool ParseTimeLimit(const char* text, uint32_t* milliseconds) {
 }
 
 bool RunGuarded(void (*call)(void*), void* context, Fault* fault, const CallName* name) {
-  if (!exception_handler) exception_handler = AddVectoredExceptionHandler(1, &OnException);
   const DWORD limit = CallTimeLimit();
   if (limit != 0) StartWatchdog();
   ThreadState* const state = MakeCurrentState();
