@@ -2,6 +2,8 @@
 // the four modules, called by the stand-in host the way the simulator calls
 // them, as a ratio to an empty callback of the same convention called the
 // same way in the same run. Shared machines are noisy; the ratio is not.
+// The last line is an empty callback with the x87 control-word switch of
+// the routines that round.
 //
 //   wine callback_benchmark.exe MODULE_DIR [CALLS]
 #include <algorithm>
@@ -12,12 +14,19 @@
 #include <string>
 
 #include "standin_host/fault_guard.h"
+#include "frame/double_arithmetic.h"
 #include "standin_host/host.h"
 
 namespace {
 
 __attribute__((noinline)) FLOAT64 GAUGE_CALL EmptyCallback(HostVariable*) { return 0.0; }
 __attribute__((noinline)) u32 GAUGE_CALL EmptyHandler(PixelPoint*, u32 event) { return event; }
+// An empty callback with the x87 control-word switch that every module
+// routine which rounds makes: the physical price of exact results.
+__attribute__((noinline)) FLOAT64 GAUGE_CALL SwitchedEmptyCallback(HostVariable*) {
+  ieee_double::DoubleArithmetic fpu;
+  return 0.0;
+}
 
 // Nanoseconds per call: the best of several rounds.
 double NanosecondsPerCall(const std::function<void()>& call, int calls) {
@@ -55,6 +64,9 @@ Target Disk(standin::Host& host) {
   auto* disk = reinterpret_cast<SpriteElement*>(host.Elements()[1]);
   return {disk->rotation.callback, &disk->rotation.source};
 }
+Target SwitchAlone(standin::Host& host) {
+  return {&SwitchedEmptyCallback, &reinterpret_cast<NeedleElement*>(host.Elements()[1])->source};
+}
 Target Knob(standin::Host& host) {
   auto* knob = reinterpret_cast<SliderElement*>(host.Elements()[1]);
   return {knob->x.callback, &knob->x.source};
@@ -85,6 +97,7 @@ int main(int argc, char** argv) {
       {"airbrakelever", "KnobXCallback", &Knob},
       {"airbrakelever", "LeverMouseHandler", &Handler<1, 76>},
       {"airspeed160", "AirspeedNeedleCallback", &Needle<1>},
+      {"airspeed160", "empty, with the switch", &SwitchAlone},
   };
 
   std::printf("%-14s %-24s %10s %10s %7s\n", "module", "routine", "ns/call", "empty ns", "ratio");

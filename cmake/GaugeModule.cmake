@@ -4,13 +4,16 @@
 # its own entry routine, the frame's code and the gauge's records, exporting
 # ImportTable and Linkage only, loadable from Windows 95 on.
 
-# Compiler settings every module's code shares. SSE2 arithmetic makes every
-# FLOAT64 operation round as an IEEE double whatever the x87 unit is set to.
+# Compiler settings every module's code shares: instructions of the original
+# Pentium and its x87 unit only (no MMX, SSE, cmov or fcomi), so that the
+# modules run on every x86 processor with a floating-point unit. Rounding
+# arithmetic goes through frame/double_arithmetic.h, which makes it IEEE
+# double whatever state the host leaves the x87 unit in.
 add_library(gauge_module_options INTERFACE)
 target_include_directories(gauge_module_options INTERFACE ${CMAKE_SOURCE_DIR})
 target_compile_options(gauge_module_options INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:
-    -O2 -msse2 -mfpmath=sse -ffreestanding -fno-exceptions -fno-rtti
+    -O2 -march=pentium -mfpmath=387 -mno-mmx -mno-sse -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
     -fno-tree-loop-distribute-patterns -fno-ident
     -ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=
@@ -22,8 +25,8 @@ target_link_options(gauge_module_options INTERFACE
   -Wl,--major-os-version,4 -Wl,--minor-os-version,0
   -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0
   -Wl,--dynamicbase -Wl,--subsystem,windows)
-# Static libgcc supplies 64-bit integer division; it imports nothing.
-target_link_libraries(gauge_module_options INTERFACE gcc)
+# No libgcc: a helper it would bring in (64-bit division, say) fails the link
+# instead of slipping instructions past the processor the modules target.
 
 function(add_gauge_module)
   cmake_parse_arguments(GM "" "NAME;RESOURCES" "SOURCES" ${ARGN})

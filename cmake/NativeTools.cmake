@@ -13,7 +13,8 @@ ExternalProject_Add(native_picture_generator
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${PICTURE_GENERATOR})
 
-# The eleven bitmaps, drawn anew at every build from the drawing code.
+# The eleven bitmaps of the modules, drawn anew at every build from the
+# drawing code.
 set(PICTURE_DIR ${CMAKE_BINARY_DIR}/pictures)
 set(PICTURE_FILES
   ${PICTURE_DIR}/vario10/1000.bmp ${PICTURE_DIR}/vario10/2000.bmp
@@ -28,3 +29,17 @@ add_custom_command(
   DEPENDS native_picture_generator ${PICTURE_GENERATOR}
   COMMENT "Drawing the gauges' bitmaps")
 add_custom_target(gauge_pictures DEPENDS ${PICTURE_FILES})
+
+# The printed faces of the three transparent gauges, beside the modules, and
+# the glider panel kit: a Panel folder to copy into an aircraft's folder.
+set(PANEL_KIT_DIR ${CMAKE_BINARY_DIR}/panel/Panel)
+set(FACE_FILES
+  ${GAUGE_OUTPUT_DIR}/vario10_face.bmp ${GAUGE_OUTPUT_DIR}/airspeed160_face.bmp
+  ${GAUGE_OUTPUT_DIR}/airbrakelever_face.bmp)
+set(PANEL_KIT_FILES ${PANEL_KIT_DIR}/panel.cfg ${PANEL_KIT_DIR}/panel.bmp)
+add_custom_command(
+  OUTPUT ${FACE_FILES} ${PANEL_KIT_FILES}
+  COMMAND ${PICTURE_GENERATOR} --faces ${GAUGE_OUTPUT_DIR} --panel ${PANEL_KIT_DIR}
+  DEPENDS native_picture_generator ${PICTURE_GENERATOR}
+  COMMENT "Drawing the printed faces and the panel kit")
+add_custom_target(faces_and_panel_kit ALL DEPENDS ${FACE_FILES} ${PANEL_KIT_FILES})

@@ -42,13 +42,20 @@ $preview "$modules/airspeed160.gau" --set airspeed=0 -o "$out/airspeed-0.png"
 $preview "$modules/airspeed160.gau" --set airspeed=100km/h -o "$out/airspeed-100kmh.png"
 $preview "$modules/airspeed160.gau" --set airspeed=185km/h -o "$out/airspeed-185kmh.png"
 
-# The panel: all four side by side.
+# The panel: all four side by side; the click, in panel pixels, moves the
+# lever's knob to the middle.
 $preview --panel "$modules" --set climb=2.5 --set altitude=1250 --set airspeed=85km/h \
-  --click 100,100 -o "$out/panel.png"
+  --click 1109,173 -o "$out/panel.png"
 
-# A thermal climb, one frame a row, one variometer callback a frame: the
-# needle lags behind the climb by the averaging window. Only the contact
-# sheet is kept.
+# The glider panel kit as the simulator shows it, drawn from its panel.cfg:
+# 1.5 m/s, 1,250 m, 90 km/h, the air brakes a quarter out.
+$preview --panel-cfg "$build/panel/Panel/panel.cfg" --set climb=1.5 --set altitude=1250 \
+  --set airspeed=90km/h --click 131,174 -o "$out/panel-kit.png"
+
+# A thermal climb in real time: 18 callback rounds a second with the climb
+# interpolated between the rows, a frame at each row (every half second).
+# The needle lags behind the climb by the averaging window, 54 rounds or
+# 3 s. Only the contact sheet is kept.
 frames=$(mktemp -d)
 $preview "$modules/vario10.gau" --trace "$out/thermal.csv" --width 200 -o "$frames/thermal"
 cp "$frames/thermal_sheet.png" "$out/thermal-sheet.png"

@@ -1,10 +1,10 @@
 // Byte layout of the host's records: every offset and size that the host
 // and a gauge module agree on, as plain numbers.
 //
-// The record structs (records.h) are checked against these numbers at
-// compile time, and the stand-in host's module checker reads raw module
-// images with them, so this header has no types of its own and builds for
-// any target, 32-bit or not.
+// The record structs (linkage.h, gauge_header.h, elements.h, mouse_rect.h,
+// services.h) are checked against these numbers at compile time, and the
+// stand-in host's module checker reads raw module images with them, so this
+// header has no types of its own and builds for any target, 32-bit or not.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 #include "bitmap.h"
 
-#include <fstream>
-#include <stdexcept>
+#include "output_file.h"
 
 namespace {
 
@@ -51,7 +50,5 @@ void WriteBitmapFile(const Picture& p, const std::string& path) {
     out.insert(out.end(), row, row + p.width);
     out.insert(out.end(), stride - uint32_t(p.width), 0);
   }
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-  if (!file) throw std::runtime_error("cannot write " + path);
+  WriteFileWhole(path, out);
 }

@@ -1,6 +1,7 @@
 // The gauges' lettering: a small stroke font of our own holding the digits,
-// "k", "m" and "R". Glyphs are drawn in a box 6 units wide and 10 tall
-// (y downward) as strokes of even width with round ends.
+// "h", "k", "m", "s", "R", "+", "-" and "/". Glyphs are drawn in a box 6
+// units wide and 10 tall (y downward) as strokes of even width with round
+// ends.
 #pragma once
 
 #include <string>

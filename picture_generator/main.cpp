@@ -1,28 +1,45 @@
-// picture_generator: draws the eleven bitmaps of the four gauge modules.
+// picture_generator: draws the eleven bitmaps of the four gauge modules, the
+// printed faces of the three gauges with transparent backgrounds, and the
+// glider panel kit.
 //
-//   picture_generator OUTDIR [--png DIR]
+//   picture_generator [OUTDIR] [--faces DIR] [--panel DIR] [--png DIR]
 //
-// writes OUTDIR/MODULE/ID.bmp for every picture (ID in hexadecimal:
-// vario10/1000.bmp, vario10/2000.bmp, altimeterkm/1000.bmp ... 4000.bmp,
-// airbrakelever/1000.bmp, 2000.bmp, airspeed160/1000.bmp, 2000.bmp), ready
-// for the resource compiler: 8 bits per pixel, a 256-entry palette, rows
-// bottom first. With --png it also writes DIR/MODULE_ID.png copies for the
-// eye, (0,0,0) shown transparent.
+// OUTDIR: writes OUTDIR/MODULE/ID.bmp for every picture of the modules (ID
+// in hexadecimal: vario10/1000.bmp, vario10/2000.bmp, altimeterkm/1000.bmp
+// ... 4000.bmp, airbrakelever/1000.bmp, 2000.bmp, airspeed160/1000.bmp,
+// 2000.bmp), ready for the resource compiler.
+// --faces DIR: writes DIR/vario10_face.bmp and DIR/airspeed160_face.bmp
+// (315 x 315, the needle's pivot at (157, 157)) and DIR/airbrakelever_face.bmp
+// (200 x 200), each the size of its gauge's background, with a mark on every
+// entry of the module's calibration table.
+// --panel DIR: writes DIR/panel.cfg and DIR/panel.bmp, a panel window with
+// the four gauges and the faces printed beneath the three transparent ones.
+// Every bitmap has 8 bits per pixel, a 256-entry palette and its rows bottom
+// first. With --png it also writes DIR/MODULE_ID.png, DIR/MODULE_face.png and
+// DIR/panel.png copies of what is drawn, for the eye, (0,0,0) shown
+// transparent.
 //
-// Every picture is drawn from the code alone: no file is read, and the
-// output is the same byte for byte at every run. Colour (0,0,0) is the
-// host's transparent colour and appears in no visible pixel. Exit status 0
-// on success, 1 when a file cannot be written, 2 on a usage error.
+// Every picture is drawn from the code and the gauges' own tables alone: no
+// file is read, and the output is the same byte for byte at every run; each
+// file is written under a temporary name and renamed when complete. Colour
+// (0,0,0) is the host's transparent colour and appears in no visible pixel.
+// Exit status 0 on success, 1 when a file cannot be written, 2 on a usage
+// error.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "bitmap.h"
+#include "faces.h"
+#include "output_file.h"
+#include "panel_kit.h"
 #include "pictures.h"
 #include "png.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Entry {
   const char* module;
@@ -56,34 +73,68 @@ constexpr Entry kPictures[] = {
     {"airspeed160", "2000", pic::DrawAirspeedNeedle},
 };
 
+constexpr Entry kFaces[] = {
+    {"vario10", "face", pic::DrawVarioFace},
+    {"airspeed160", "face", pic::DrawAirspeedFace},
+    {"airbrakelever", "face", pic::DrawLeverPlate},
+};
+
 int Usage() {
-  std::fprintf(stderr, "usage: picture_generator OUTDIR [--png DIR]\n");
+  std::fprintf(stderr,
+               "usage: picture_generator [OUTDIR] [--faces DIR] [--panel DIR] [--png DIR]\n");
   return 2;
+}
+
+// The PNG copy for the eye, if asked for.
+void WritePng(const Picture& picture, const fs::path& png, const std::string& name) {
+  if (!png.empty()) WritePngFile(picture, (png / (name + ".png")).string());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path out, png;
+  fs::path out, faces, panel, png;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--png") == 0) {
-      if (++i == argc) return Usage();
-      png = argv[i];
-    } else if (out.empty()) {
+    fs::path* option = nullptr;
+    if (std::strcmp(argv[i], "--png") == 0) option = &png;
+    if (std::strcmp(argv[i], "--faces") == 0) option = &faces;
+    if (std::strcmp(argv[i], "--panel") == 0) option = &panel;
+    if (option) {
+      if (++i == argc || !option->empty()) return Usage();
+      *option = argv[i];
+    } else if (out.empty() && argv[i][0] != '-') {
       out = argv[i];
     } else {
       return Usage();
     }
   }
-  if (out.empty()) return Usage();
+  if (out.empty() && faces.empty() && panel.empty()) return Usage();
   try {
-    if (!png.empty()) std::filesystem::create_directories(png);
-    for (const Entry& e : kPictures) {
-      const Picture picture = e.draw();
-      std::filesystem::create_directories(out / e.module);
-      WriteBitmapFile(picture, (out / e.module / (std::string(e.id) + ".bmp")).string());
-      if (!png.empty())
-        WritePngFile(picture, (png / (std::string(e.module) + "_" + e.id + ".png")).string());
+    if (!png.empty()) fs::create_directories(png);
+    if (!out.empty()) {
+      for (const Entry& e : kPictures) {
+        const Picture picture = e.draw();
+        fs::create_directories(out / e.module);
+        WriteBitmapFile(picture, (out / e.module / (std::string(e.id) + ".bmp")).string());
+        WritePng(picture, png, std::string(e.module) + "_" + e.id);
+      }
+    }
+    if (!faces.empty()) {
+      fs::create_directories(faces);
+      for (const Entry& e : kFaces) {
+        const Picture picture = e.draw();
+        const std::string name = std::string(e.module) + "_" + e.id;
+        WriteBitmapFile(picture, (faces / (name + ".bmp")).string());
+        WritePng(picture, png, name);
+      }
+    }
+    if (!panel.empty()) {
+      fs::create_directories(panel);
+      const pic::PanelKit kit = pic::MakePanelKit();
+      WriteBitmapFile(kit.bitmap, (panel / pic::kPanelBitmapName).string());
+      WriteFileWhole((panel / "panel.cfg").string(),
+                     std::vector<uint8_t>(kit.cfg.begin(), kit.cfg.end()));
+      WritePng(kit.bitmap, png, "panel");
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "picture_generator: %s\n", error.what());

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "output_file.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -13,6 +15,13 @@ void WritePngFile(const Picture& p, const std::string& path) {
     const Rgb c = p.palette[i];
     rgba.insert(rgba.end(), {c.r, c.g, c.b, uint8_t(c.r || c.g || c.b ? 255 : 0)});
   }
-  if (!stbi_write_png(path.c_str(), p.width, p.height, 4, rgba.data(), p.width * 4))
-    throw std::runtime_error("cannot write " + path);
+  std::vector<uint8_t> file;
+  auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    auto* bytes = static_cast<uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+  };
+  if (!stbi_write_png_to_func(append, &file, p.width, p.height, 4, rgba.data(), p.width * 4))
+    throw std::runtime_error("cannot encode " + path);
+  WriteFileWhole(path, file);
 }

@@ -1,12 +1,10 @@
 #include "preview/variables.h"
 
-#include <cstdlib>
+#include <cmath>
 
 namespace preview {
 
 namespace {
-
-constexpr double kKmhPerKnot = 1.852;
 
 bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -21,14 +19,6 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-bool ParseNumber(const std::string& text, double* number) {
-  const std::string trimmed = Trimmed(text);
-  if (trimmed.empty()) return false;
-  char* end = nullptr;
-  *number = std::strtod(trimmed.c_str(), &end);
-  return end && *end == '\0';
-}
-
 bool SplitAssignment(const std::string& text, std::string* name, std::string* value) {
   const size_t equals = text.find('=');
   if (equals == std::string::npos) return false;
@@ -38,10 +28,17 @@ bool SplitAssignment(const std::string& text, std::string* name, std::string* va
 }
 
 bool ToTokens(const std::string& name, const std::string& value, std::vector<TokenValue>* out,
-              std::string* error) {
+              std::string* error, bool decimal_comma) {
   auto number = [&](const std::string& text, double* result) {
-    if (ParseNumber(text, result)) return true;
-    *error = "'" + value + "' is not a number for " + name;
+    if (ParseNumber(text, result, decimal_comma)) return true;
+    *error = Quoted(value) + " is not a number for " + name +
+             " (a finite decimal number, e.g. 2.5 or -1e3)";
+    return false;
+  };
+  // The host number must be finite too (climb=1e307 is 256 times that).
+  auto finite = [&](double host_number) {
+    if (std::isfinite(host_number)) return true;
+    *error = Quoted(value) + " is out of range for " + name;
     return false;
   };
   double v = 0;
@@ -51,7 +48,7 @@ bool ToTokens(const std::string& name, const std::string& value, std::vector<Tok
     } else if (value == "feet" || value == "ft") {
       out->push_back({kUnitSystemToken, kFeet});
     } else {
-      *error = "units must be metres or feet, not '" + value + "'";
+      *error = "units must be metres or feet, not " + Quoted(value);
       return false;
     }
     return true;
@@ -65,8 +62,8 @@ bool ToTokens(const std::string& name, const std::string& value, std::vector<Tok
         per_knot = kKmhPerKnot;
       }
     if (EndsWith(text, "kt")) text.resize(text.size() - 2);
-    if (!number(text, &v)) return false;
-    out->push_back({61, v / per_knot});
+    if (!number(text, &v) || !finite(v / per_knot)) return false;
+    out->push_back({kAirspeedToken, v / per_knot});
     return true;
   }
   struct Named {
@@ -75,25 +72,25 @@ bool ToTokens(const std::string& name, const std::string& value, std::vector<Tok
     double factor;  // host number per user unit
   };
   static const Named kNamed[] = {
-      {"climb", 65, 256.0},
-      {"altitude", 74, 1.0},
-      {"reference", 2, 256.0},
-      {"baro", 75, 1.0},
+      {"climb", kClimbToken, 256.0},
+      {"altitude", kAltitudeToken, 1.0},
+      {"reference", kReferenceToken, 256.0},
+      {"baro", kBaroToken, 1.0},
   };
   for (const Named& named : kNamed) {
     if (name != named.name) continue;
-    if (!number(value, &v)) return false;
+    if (!number(value, &v) || !finite(v * named.factor)) return false;
     out->push_back({named.token, v * named.factor});
     return true;
   }
-  double token = 0;
-  if (ParseNumber(name, &token) && token >= 0 && token == double(uint32_t(token))) {
+  int64_t token = 0;
+  if (ParseWhole(name, 0, UINT32_MAX, &token)) {
     if (!number(value, &v)) return false;
     out->push_back({uint32_t(token), v});
     return true;
   }
-  *error = "unknown variable '" + name +
-           "' (known: climb, altitude, units, reference, baro, airspeed, or a token number)";
+  *error = "unknown variable " + Quoted(name) +
+           " (known: climb, altitude, units, reference, baro, airspeed, or a token number)";
   return false;
 }
 

@@ -15,23 +15,31 @@
 #include <utility>
 #include <vector>
 
+#include "preview/numbers.h"
+
 namespace preview {
 
 using TokenValue = std::pair<uint32_t, double>;
 
 // The host numbers for NAME=VALUE split into name and value, or false with
-// a message naming what was not understood.
+// a message naming what was not understood. Values are strict decimal
+// numbers (see numbers.h) whose host number is finite; with
+// `decimal_comma` a ',' may stand for the decimal point.
 bool ToTokens(const std::string& name, const std::string& value, std::vector<TokenValue>* out,
-              std::string* error);
+              std::string* error, bool decimal_comma = false);
 
 // Splits "NAME=VALUE"; false when there is no '='.
 bool SplitAssignment(const std::string& text, std::string* name, std::string* value);
 
-// A whole decimal number, nothing before or after it.
-bool ParseNumber(const std::string& text, double* number);
-
+inline constexpr uint32_t kClimbToken = 65;      // 1/256 m/s
+inline constexpr uint32_t kAltitudeToken = 74;   // the unit system's unit
 inline constexpr uint32_t kUnitSystemToken = 335;
+inline constexpr uint32_t kReferenceToken = 2;   // 1/256 m
+inline constexpr uint32_t kBaroToken = 75;       // hPa
+inline constexpr uint32_t kAirspeedToken = 61;   // knots
 inline constexpr double kMetres = 2.0;
 inline constexpr double kFeet = 0.0;
+inline constexpr double kKmhPerKnot = 1.852;
+inline constexpr double kMetresPerFoot = 0.3048;
 
 }  // namespace preview

@@ -11,7 +11,8 @@ namespace standin {
 
 struct BitmapResource {
   const BITMAPINFOHEADER* header;  // followed by the palette and the rows
-  const RGBQUAD* palette;          // 256 entries
+  const RGBQUAD* palette;          // palette_size entries; every pixel names one
+  uint32_t palette_size;           // 1 to 256
   const uint8_t* rows;             // bottom row first, stride bytes each
   uint32_t size;                   // bytes in the resource
   int32_t width;
@@ -22,7 +23,8 @@ struct BitmapResource {
 };
 
 // The 8-bit bitmap `id` in language 1033, or nothing when the module has no
-// such resource or its header does not fit its size.
+// such resource, its header does not fit its size, or a pixel names an
+// entry past the end of its palette (which may be shorter than 256).
 std::optional<BitmapResource> FindBitmap(HMODULE module, uint32_t id);
 
 }  // namespace standin

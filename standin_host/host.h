@@ -9,14 +9,34 @@
 //   host.Install(0); host.Initialize();
 //   double value = host.CallValue(needle->source_callback, &needle->source);
 //
-// The services are plain routines without a context argument, so one Host
-// is active at a time: the one most recently constructed that still lives.
+// A whole panel. Any number of Hosts may live at once, each with its own
+// module, and be destroyed in any order. The services are plain routines
+// without a context argument, shared by every module; each call goes to the
+// host whose module holds the record it names (SendKeyEvent: the host whose
+// module code is running), see services_table.h.
 //
-// Trust. Load runs the module checker over the loaded image before it calls
-// or writes anything in the module, and refuses a module that fails; every
-// mouse list a module installs is checked as it is handed over. Every call
-// into module code goes through one fault guard: a routine that faults is
-// reported in fault() and the host calls nothing in that module again.
+// Trust. Load reads the module's file and runs the module checker over it
+// as the loader would lay it out, before LoadLibrary runs any of its code,
+// and refuses a module that fails; after loading it checks the loaded image
+// again. Every mouse list a module installs is checked as it is handed over.
+// Every call into module code (the entry routine inside LoadLibrary too)
+// goes through one fault guard: a routine that faults is reported in fault()
+// and the host calls nothing in that module again. A service call that
+// hands over a pointer that is not the module's own record of the right
+// kind (its root element, gauge header, installed mouse list, the width in
+// its current image record, a host variable) is not served and is reported
+// in fault() in the same way.
+//
+// Image records. Each ElementsInstall gives the gauge a fresh image record;
+// ElementsInitialize gives another when no mouse list has taken the width of
+// the first, as the image is only drawn at its on-screen size then. A mouse
+// list must be handed the width in the record that the root names at that
+// moment, so a module that takes the width's address too early is caught.
+//
+// The service-call log. calls() keeps every service call until
+// ClearCalls(), up to call_limit() calls (kDefaultCallLimit unless set);
+// later calls are only counted in dropped_calls(). SetCallLimit(0) switches
+// recording off, for a host whose log nobody reads.
 #pragma once
 
 #include <windows.h>
@@ -65,7 +85,10 @@ class Host {
 
   // Loading. Load checks the module's records as far as the host follows
   // them, writes the services cell and follows Linkage to the gauge header;
-  // false with one message on failure ("PATH: Linkage.gauge list: ...").
+  // false with one message on failure ("PATH: Linkage.gauge list: ...",
+  // "PATH: no such file", "PATH: is a folder, not a gauge module", ...).
+  // PATH is UTF-8 (or the ANSI code page where it is no valid UTF-8); under
+  // Wine a Unix path is taken too.
   bool Load(const std::string& path, std::string* error);
   void Unload();
   HMODULE module() const { return module_; }
@@ -76,6 +99,15 @@ class Host {
   // Every element, parent before child.
   std::vector<ElementHeader*> Elements() const;
 
+  // The stand-alone variables the gauge has passed to VariableInitialize,
+  // in the order first given.
+  std::vector<const HostVariable*> InitializedVariables() const {
+    std::vector<const HostVariable*> variables;
+    for (uint32_t address : initialized_variables_)
+      variables.push_back(reinterpret_cast<const HostVariable*>(uintptr_t(address)));
+    return variables;
+  }
+
   // Host variables by token, as VariableRefresh hands them out.
   void SetVariable(uint32_t token, double value) { variables_[token] = value; }
   double Variable(uint32_t token) const;
@@ -83,7 +115,12 @@ class Host {
 
   // Service calls in order, and calls of slots no module may use.
   const std::vector<ServiceCall>& calls() const { return calls_; }
-  void ClearCalls() { calls_.clear(); }
+  void ClearCalls() { calls_.clear(); dropped_calls_ = 0; }
+  static constexpr size_t kDefaultCallLimit = size_t(1) << 20;
+  void SetCallLimit(size_t limit) { call_limit_ = limit; }
+  size_t call_limit() const { return call_limit_; }
+  // Calls made since ClearCalls() that the log had no room for.
+  uint64_t dropped_calls() const { return dropped_calls_; }
   const std::vector<uint32_t>& unexpected_slots() const { return unexpected_slots_; }
   // What a service returns to the module (0 unless set).
   void SetServiceResult(uint32_t slot, uint32_t result) { service_results_[slot] = result; }
@@ -112,7 +149,7 @@ class Host {
   int32_t screen_width() const { return image_ ? image_->width : requested_width_; }
   int32_t BackgroundWidth() const;
   int32_t BackgroundHeight() const;
-  ImageRecord* image() const { return image_.get(); }
+  ImageRecord* image() const { return image_; }
 
   // Value callbacks and mouse handlers, called the way the host calls them:
   // CallValue first fills the element variable's value from its token.
@@ -131,12 +168,27 @@ class Host {
   // handler's result, or nothing when no hotspot takes the point.
   std::optional<uint32_t> Click(int32_t x, int32_t y, uint32_t event);
 
+  // Whether an address lies in the loaded module's image.
+  bool Owns(uint32_t address) const {
+    return module_ && address - Address(module_) < image_size_;
+  }
+
   // Service implementations; the routines in the services table forward here.
   uint32_t OnService(uint32_t slot, std::vector<uint32_t> args);
   void OnUnexpectedSlot(uint32_t slot);
+  // A call the running module made that names a record not its own.
+  void OnForeignRecord(uint32_t slot, std::vector<uint32_t> args);
 
  private:
-  void InstallImage(ElementHeader* root);
+  void Record(uint32_t slot, const std::vector<uint32_t>& args);
+  // Reports a service call that broke the services' contract, as a fault.
+  void Refuse(uint32_t slot, const std::string& what);
+  // Checks a call's pointers; false (and reported) when one is not the
+  // module's own record of its kind.
+  bool Acceptable(uint32_t slot, const std::vector<uint32_t>& args);
+  bool IsHostVariable(uint32_t address) const;
+  bool IsElementVariable(uint32_t address) const;
+  void NewImage(ElementHeader* root);
   void InstallMouseRects(MouseRect* list, int32_t* width_address);
   // Runs call() under the fault guard; on a fault records
   // "<name()>: <fault> at <address>" and returns Result{}.
@@ -158,11 +210,21 @@ class Host {
   std::vector<uint32_t> unexpected_slots_;
   std::map<uint32_t, uint32_t> service_results_;
   int32_t requested_width_ = 0;  // 0: the background bitmap's width
-  std::unique_ptr<ImageRecord> image_;
+  // Image records, used in turn, so that the last few stay distinct and
+  // readable; image_ is the latest.
+  ImageRecord image_records_[8] = {};
+  size_t next_image_record_ = 0;
+  ImageRecord* image_ = nullptr;
+  bool image_has_mouse_list_ = false;           // a mouse list took its width
+  size_t call_limit_ = kDefaultCallLimit;
+  uint64_t dropped_calls_ = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> writable_;  // [begin, end) of writable sections
+  std::vector<uint32_t> initialized_variables_;  // stand-alone variables, in order
+  std::vector<uint32_t> known_mouse_lists_;      // lists handed to MouseRectsInstall
+  std::vector<uint32_t> element_variables_;      // the elements' own variables
   MouseRect* mouse_rects_ = nullptr;
   bool mouse_rects_registered_ = false;
   int32_t* width_address_ = nullptr;
-  Host* previous_ = nullptr;
 };
 
 }  // namespace standin

@@ -68,25 +68,6 @@ uint32_t CallU32(const void* routine, const uint32_t (&arguments)[N]) {
 
 }  // namespace
 
-HMODULE LoadModuleGuarded(const std::string& path, std::string* fault_text) {
-  struct Loading {
-    const char* path;
-    HMODULE module;
-  } loading{path.c_str(), nullptr};
-  CallName name;
-  name.routine = [](const void*) { return std::string("entry routine"); };
-  name.file = path.c_str();
-  Fault fault;
-  if (RunGuarded([](void* context) {
-                   auto* loading = static_cast<Loading*>(context);
-                   loading->module = LoadLibraryA(loading->path);
-                 },
-                 &loading, &fault, &name))
-    return loading.module;
-  *fault_text = "entry routine: " + DescribeFault(fault) + " at " + DescribeAddress(fault.address);
-  return nullptr;
-}
-
 uint32_t CallChecked(PlainRoutine routine) {
   int32_t moved = 0;
   const uint32_t result =

@@ -12,19 +12,11 @@
 // names the routine's address (see fault_guard.h).
 #pragma once
 
-#include <windows.h>
-
 #include <cstdint>
-#include <string>
 
 #include "frame/abi.h"
 
 namespace standin {
-
-// LoadLibrary under the fault guard and the watchdog, as the module's entry
-// routine runs inside it ("entry routine of x.gau" to the watchdog). A
-// fault there gives null and "entry routine: <fault> at <address>".
-HMODULE LoadModuleGuarded(const std::string& path, std::string* fault);
 
 uint32_t CallChecked(PlainRoutine routine);
 uint32_t CallChecked(ParameterRoutine routine, uint32_t parameter);

@@ -23,4 +23,34 @@ inline std::string NativePath(const std::string& path) {
   return n > 0 ? std::string(narrow) : path;
 }
 
+// The same for a path in UTF-8, as a full wide path that keeps every
+// character (é, ü, CJK) for the wide file APIs.
+inline std::wstring NativeWidePath(const std::string& utf8) {
+  auto widen = [](const std::string& text) {
+    std::wstring wide(text.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(),
+                                      int(wide.size()));
+    wide.resize(n > 0 ? size_t(n) : 0);
+    return wide;
+  };
+  std::wstring path = widen(utf8);
+  if (!utf8.empty() && utf8[0] == '/') {
+    using ToDos = WCHAR*(CDECL*)(LPCSTR);
+    static auto to_dos = reinterpret_cast<ToDos>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+    if (WCHAR* dos = to_dos ? to_dos(utf8.c_str()) : nullptr) {
+      path = dos;
+      HeapFree(GetProcessHeap(), 0, dos);
+    }
+  }
+  if (path.empty()) return path;
+  const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  const DWORD n = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+  if (n == 0 || n >= size) return path;
+  full.resize(n);
+  return full;
+}
+
 }  // namespace standin

@@ -42,4 +42,10 @@ std::string Describe(const std::vector<ServiceCall>& calls) {
   return text;
 }
 
+std::vector<ServiceCall> WithoutWidthAddresses(std::vector<ServiceCall> calls) {
+  for (ServiceCall& call : calls)
+    if (call.slot == layout::kSlotMouseRectsInstall && call.args.size() == 3) call.args[2] = 0;
+  return calls;
+}
+
 }  // namespace standin

@@ -22,6 +22,11 @@ std::string ServiceName(uint32_t slot);
 std::string Describe(const ServiceCall& call);
 std::string Describe(const std::vector<ServiceCall>& calls);  // one per line
 
+// The calls with the width address of every MouseRectsInstall set to 0.
+// Each install gets a fresh image record, so the calls of two installs
+// differ in that word alone (the host checks the word itself).
+std::vector<ServiceCall> WithoutWidthAddresses(std::vector<ServiceCall> calls);
+
 inline void PrintTo(const ServiceCall& call, std::ostream* out) { *out << Describe(call); }
 
 // Address of a module object as it appears in a call's arguments.

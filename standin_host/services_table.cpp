@@ -1,17 +1,38 @@
 #include "standin_host/services_table.h"
 
+#include <algorithm>
 #include <array>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "standin_host/host.h"
 
 namespace standin {
 namespace {
 
-Host* active_host = nullptr;
+// Live hosts, oldest first. Hosts may be made and destroyed on any thread.
+std::vector<Host*>& LiveHosts() {
+  static std::vector<Host*> hosts;
+  return hosts;
+}
+std::mutex& LiveHostsLock() {
+  static std::mutex lock;
+  return lock;
+}
 
+thread_local Host* running_host = nullptr;
+
+// A call naming `record` (or, for SendKeyEvent, nothing) goes to the host
+// that owns the record; while a module runs, only to that module's host.
 uint32_t Forward(uint32_t slot, std::vector<uint32_t> args) {
-  return active_host ? active_host->OnService(slot, std::move(args)) : 0;
+  Host* running = RunningHost();
+  Host* target = slot == layout::kSlotSendKeyEvent ? running : HostFor(args[0]);
+  if (running && target != running) {
+    running->OnForeignRecord(slot, std::move(args));
+    return 0;
+  }
+  return target ? target->OnService(slot, std::move(args)) : 0;
 }
 
 uint32_t GAUGE_CALL ElementsQuery(ElementHeader* root) {
@@ -54,11 +75,12 @@ uint32_t GAUGE_CALL VariableRefresh(HostVariable* variable) {
   return Forward(layout::kSlotVariableRefresh, {Address(variable)});
 }
 
-// A slot that no module may call: reported, and answered with 0. It cannot
-// know how many arguments the caller pushed, so it removes none.
+// A slot that no module may call: reported to the running module's host,
+// and answered with 0. It cannot know how many arguments the caller
+// pushed, so it removes none.
 template <uint32_t Slot>
 uint32_t GAUGE_CALL UnexpectedSlot() {
-  if (active_host) active_host->OnUnexpectedSlot(Slot);
+  if (Host* host = RunningHost()) host->OnUnexpectedSlot(Slot);
   return 0;
 }
 
@@ -100,7 +122,33 @@ Table services_table = MakeTable();
 }  // namespace
 
 PanelServices* ServicesTable() { return reinterpret_cast<PanelServices*>(&services_table); }
-void SetActiveHost(Host* host) { active_host = host; }
-Host* ActiveHost() { return active_host; }
+
+void RegisterHost(Host* host) {
+  std::lock_guard<std::mutex> hold(LiveHostsLock());
+  LiveHosts().push_back(host);
+}
+
+void UnregisterHost(Host* host) {
+  std::lock_guard<std::mutex> hold(LiveHostsLock());
+  auto& hosts = LiveHosts();
+  hosts.erase(std::remove(hosts.begin(), hosts.end(), host), hosts.end());
+}
+
+RunningModule::RunningModule(Host* host) : outer_(running_host) { running_host = host; }
+RunningModule::~RunningModule() { running_host = outer_; }
+
+Host* RunningHost() { return running_host; }
+
+// Two hosts may hold the same module (Windows loads a library once per
+// process): the running one, or else the newest live one, takes it.
+Host* HostFor(uint32_t record) {
+  Host* running = RunningHost();
+  if (running && running->Owns(record)) return running;
+  std::lock_guard<std::mutex> hold(LiveHostsLock());
+  const auto& hosts = LiveHosts();
+  for (auto host = hosts.rbegin(); host != hosts.rend(); ++host)
+    if ((*host)->Owns(record)) return *host;
+  return nullptr;
+}
 
 }  // namespace standin

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "tests/gauge_fixture.h"
+#include "tests/instrument_models.h"
 
 namespace gauge_test {
 namespace {
@@ -30,6 +31,8 @@ TEST_F(AirspeedTest, HeldAtTheTopOfTheScaleOnly) {
       {std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::denorm_min()},
       {-std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()},
   };
+  for (const auto& c : cases)
+    ASSERT_EQ(Bits(AirspeedNeedle(c.knots)), Bits(c.expected)) << "model, " << c.knots;
   for (const auto& c : cases) {
     for (int call = 0; call < 3; ++call) {  // nothing is averaged
       host_.ClearCalls();

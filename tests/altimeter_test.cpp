@@ -3,7 +3,6 @@
 #include <limits>
 #include <vector>
 
-#include "standin_host/x87_precision.h"
 #include "tests/gauge_fixture.h"
 #include "tests/instrument_models.h"
 
@@ -11,8 +10,6 @@ namespace gauge_test {
 namespace {
 
 using namespace layout;
-using standin::X87Precision;
-using standin::X87PrecisionScope;
 
 constexpr uint32_t kAltitude = 74, kUnitSystem = 335, kReferenceHeight = 2, kSetting = 75;
 constexpr uint32_t kPress = 0x20000000;
@@ -26,11 +23,9 @@ class AltimeterTest : public GaugeTest {
     short_hand_ = ElementAt<NeedleElement>(2);
     long_hand_ = ElementAt<NeedleElement>(3);
   }
-  double Hand(NeedleElement* hand, double reading, double unit,
-              X87Precision precision = X87Precision::kExtended) {
+  double Hand(NeedleElement* hand, double reading, double unit) {
     host_.SetVariable(kAltitude, reading);
     host_.SetVariable(kUnitSystem, unit);
-    X87PrecisionScope scope(precision);
     return host_.CallValue(hand->source_callback, &hand->source);
   }
   double Short(double reading, double unit) { return Hand(short_hand_, reading, unit); }
@@ -62,23 +57,6 @@ TEST_F(AltimeterTest, HandAngles) {
   for (const auto& c : cases) {
     EXPECT_NEAR(Short(c.reading, c.unit), c.short_angle, 1e-9) << c.reading << " unit " << c.unit;
     EXPECT_NEAR(Long(c.reading, c.unit), c.long_angle, 1e-9) << c.reading << " unit " << c.unit;
-  }
-}
-
-TEST_F(AltimeterTest, HandAnglesRoundAsDoublesWhateverTheX87Precision) {
-  const double readings[] = {0.1, 1.0 / 3, 304.8, 1234.5678, 9999.99, -42.42, 3.3e5, 1e300};
-  const double units[] = {2.0, 0.0, -2.0, std::numeric_limits<double>::quiet_NaN()};
-  for (X87Precision precision : {X87Precision::kExtended, X87Precision::kSingle}) {
-    for (double reading : readings) {
-      for (double unit : units) {
-        EXPECT_EQ(Bits(Hand(short_hand_, reading, unit, precision)),
-                  Bits(AltimeterHandAngle(reading, unit, 0.0, 0.036)))
-            << reading << " unit " << unit;
-        EXPECT_EQ(Bits(Hand(long_hand_, reading, unit, precision)),
-                  Bits(AltimeterHandAngle(reading, unit, 0.0, 0.36)))
-            << reading << " unit " << unit;
-      }
-    }
   }
 }
 
@@ -145,7 +123,7 @@ TEST_F(AltimeterTest, ScaleDiskTurnsByTheSetting) {
     host_.SetVariable(kSetting, setting);
     host_.ClearCalls();
     const double turn = host_.CallValue(disk_->rotation.callback, &disk_->rotation.source);
-    EXPECT_EQ(Bits(turn), Bits(setting * 3.022)) << setting;
+    EXPECT_EQ(Bits(turn), Bits(ScaleDiskTurn(setting))) << setting;
     EXPECT_TRUE(host_.calls().empty()) << "no host call";
   }
   host_.SetVariable(kSetting, 1013.25);

@@ -5,6 +5,7 @@
 // one word changed in the file.
 #include <windows.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ class Records {
     preferred_base_ = nt->OptionalHeader.ImageBase;
     image_size_ = nt->OptionalHeader.SizeOfImage;
   }
+  ~Records() { ExpectNothingRefused(host_, "unbroken copy"); }
   standin::Host& host() { return host_; }
   uint32_t Rva(const void* record) const {
     return standin::Address(record) - standin::Address(host_.module());
@@ -257,6 +259,103 @@ TEST_P(MouseListTest, InstallRefusesTheList) {
 INSTANTIATE_TEST_SUITE_P(BrokenLists, MouseListTest, ::testing::ValuesIn(kMouseListCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The file is checked before LoadLibrary: a refused library's entry
+// routine never runs. The fixture's entry routine writes "<path>.ran";
+// loaded without the host, it does.
+TEST(CheckBeforeLoading, RefusedLibraryNeverRuns) {
+  const std::string path = ScratchFolder() + "\\entry_writes_file.dll";
+  const std::string mark = path + ".ran";
+  ASSERT_TRUE(CopyFileA((std::string(FIXTURE_DIR) + "/entry_writes_file.dll").c_str(), path.c_str(),
+                        FALSE));
+  DeleteFileA(mark.c_str());
+  standin::Host host;
+  std::string error;
+  EXPECT_FALSE(host.Load(path, &error));
+  EXPECT_EQ(error, path + ": not a gauge module: Exports.ImportTable: not exported by name");
+  EXPECT_EQ(GetFileAttributesA(mark.c_str()), INVALID_FILE_ATTRIBUTES) << "its entry routine ran";
+  EXPECT_EQ(GetModuleHandleA("entry_writes_file.dll"), nullptr) << "still loaded";
+
+  HMODULE loaded = LoadLibraryA(path.c_str());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_NE(GetFileAttributesA(mark.c_str()), INVALID_FILE_ATTRIBUTES)
+      << "the fixture's entry routine writes nothing, so the test above shows nothing";
+  FreeLibrary(loaded);
+  DeleteFileA(mark.c_str());
+  DeleteFileA(path.c_str());
+}
+
+// A gauge whose records check out but whose entry routine faults inside
+// LoadLibrary: the guard around loading reports it.
+TEST(CheckBeforeLoading, FaultInTheEntryRoutineIsReported) {
+  const std::string path = std::string(FIXTURE_DIR) + "/faulting_entry_gauge.gau";
+  standin::Host host;
+  std::string error;
+  EXPECT_FALSE(host.Load(path, &error));
+  const std::string head = path + ": entry routine: access violation reading 0x00000004 at 0x";
+  EXPECT_EQ(error.substr(0, head.size()), head) << "got: " << error;
+  EXPECT_EQ(host.module(), nullptr);
+}
+
+// What is wrong with a file that cannot be a module, in one line.
+TEST(CheckBeforeLoading, FilesThatAreNoModuleAreNamedForWhatTheyAre) {
+  const std::string folder = ScratchFolder();
+  const std::string text = folder + "\\notes.gau";
+  std::ofstream(text) << "not a library\n";
+  const std::string held = folder + "\\held.gau";
+  CopyFileA(ModulePath("vario10").c_str(), held.c_str(), FALSE);
+  // Opened here without sharing, so nobody else can read it meanwhile.
+  HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  const struct {
+    std::string path, message;
+  } cases[] = {
+      {folder + "\\none.gau", "no such file"},
+      {folder + "\\no_folder\\none.gau", "no such file"},
+      {folder, "is a folder, not a gauge module"},
+      {held, "cannot be read (another program holds it open)"},
+      {text, "cannot be loaded: not a 32-bit Windows library ("},
+  };
+  for (const auto& c : cases) {
+    standin::Host host;
+    std::string error;
+    EXPECT_FALSE(host.Load(c.path, &error)) << c.path;
+    const std::string want = c.path + ": " + c.message;
+    EXPECT_EQ(error.substr(0, want.size()), want) << "got: " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+  CloseHandle(holder);
+  DeleteFileA(held.c_str());
+  DeleteFileA(text.c_str());
+}
+
+// Paths are UTF-8: names beyond ASCII load, and a message names them as
+// given.
+TEST(CheckBeforeLoading, PathsBeyondAsciiLoad) {
+  const std::string folder = ScratchFolder() + "\\Höhe_ü_高度";
+  auto wide = [](const std::string& text) {
+    std::wstring result(text.size(), L'\0');
+    result.resize(MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), result.data(),
+                                      int(result.size())));
+    return result;
+  };
+  CreateDirectoryW(wide(folder).c_str(), nullptr);
+  const std::string path = folder + "\\variómetro.gau";
+  ASSERT_TRUE(CopyFileW(wide(ModulePath("vario10")).c_str(), wide(path).c_str(), FALSE));
+  {
+    standin::Host host;
+    std::string error;
+    EXPECT_TRUE(host.Load(path, &error)) << error;
+    host.Install(0);
+    host.Initialize();
+    EXPECT_NE(host.installed_mouse_rects(), nullptr);
+    ExpectNothingRefused(host);
+    EXPECT_FALSE(host.Load(folder + "\\ausente_不在.gau", &error));
+    EXPECT_EQ(error, folder + "\\ausente_不在.gau: no such file");
+  }
+  DeleteFileW(wide(path).c_str());
+  RemoveDirectoryW(wide(folder).c_str());
+}
+
 // The four modules as built pass both checks.
 TEST(WellFormed, BuiltModulesLoadAndInstallWithoutComplaint) {
   for (const char* module : {"vario10", "altimeterkm", "airbrakelever", "airspeed160"}) {
@@ -265,8 +364,8 @@ TEST(WellFormed, BuiltModulesLoadAndInstallWithoutComplaint) {
     ASSERT_TRUE(host.Load(ModulePath(module), &error)) << error;
     host.Install(0);
     host.Initialize();
-    EXPECT_TRUE(host.errors().empty()) << module << ": " << host.errors().front();
     EXPECT_NE(host.installed_mouse_rects(), nullptr) << module;
+    ExpectNothingRefused(host, module);
   }
 }
 

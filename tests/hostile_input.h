@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-#include "standin_host/x87_precision.h"
+#include "tests/fpu_state.h"
 #include "tests/module_paths.h"
 
 namespace gauge_test {
@@ -87,11 +87,33 @@ class HostileInput {
 
   uint32_t Word() { return uint32_t(random_()); }
 
-  // One call in four runs with the x87 unit as a hostile host leaves it:
-  // 24-bit precision, rounding toward zero.
-  uint16_t ControlWord(uint16_t normal) {
-    if (!Chance(4)) return normal;
-    return uint16_t((normal & ~0x0F00) | uint16_t(standin::X87Precision::kSingle) | 0x0C00);
+  // One call in four runs in another floating-point state a host may leave:
+  // any x87 precision and rounding, any MXCSR rounding, flush-to-zero and
+  // denormals-are-zero.
+  const FpuState& State(const std::vector<FpuState>& states, const FpuState& normal) {
+    return Chance(4) ? states[Below(states.size())] : normal;
+  }
+
+  // Climb-rate samples for the variometer's 54-reading window: ordinary
+  // readings with finite extremes among them (zeros, subnormals, the scale's
+  // ends and their neighbours), and now and then a run breaker (a NaN, an
+  // infinity, a huge value), never two within 54 samples, so that most
+  // windows hold none and their mean lies inside the scale.
+  double ClimbSample() {
+    static const uint64_t kBreakers[] = {
+        0x7FF8000000000000, 0x7FFDEADBEEF12345, 0xFFF8000000C0FFEE, 0x7FF0000000000001,
+        0x7FF4000000000000, 0x7FF0000000000000, 0xFFF0000000000000, 0x7FEFFFFFFFFFFFFF,
+        0xFFEFFFFFFFFFFFFF, 0x4340000000000000, 0xC1E0000000000000};
+    static const uint64_t kFinite[] = {
+        0x0000000000000000, 0x8000000000000000, 0x0000000000000001, 0x800FFFFFFFFFFFFF,
+        0x0010000000000000, 0x40A4000000000000, 0xC0A4000000000000, 0x40A4000000000001,
+        0xC0A3FFFFFFFFFFFF, 0x4055999999999999};
+    if (++since_breaker_ > 54 && Chance(200)) {
+      since_breaker_ = 0;
+      return FromBits(kBreakers[Below(std::size(kBreakers))]);
+    }
+    if (Chance(10)) return FromBits(kFinite[Below(std::size(kFinite))]);
+    return std::uniform_real_distribution<double>(-4000, 4000)(random_);
   }
 
   bool Chance(uint32_t one_in) { return Below(one_in) == 0; }
@@ -99,22 +121,7 @@ class HostileInput {
 
  private:
   std::mt19937_64 random_;
-};
-
-// Sets the x87 control word for a scope. Sticky exception flags are cleared
-// first, so that unmasking an exception does not raise an old one.
-class X87ControlScope {
- public:
-  explicit X87ControlScope(uint16_t word) : saved_(standin::X87ControlWord()) {
-    asm volatile("fnclex");
-    standin::SetX87ControlWord(word);
-  }
-  ~X87ControlScope() { standin::SetX87ControlWord(saved_); }
-  X87ControlScope(const X87ControlScope&) = delete;
-  X87ControlScope& operator=(const X87ControlScope&) = delete;
-
- private:
-  uint16_t saved_;
+  int since_breaker_ = 0;
 };
 
 }  // namespace gauge_test

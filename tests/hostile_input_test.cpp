@@ -3,7 +3,8 @@
 // parameter, called with extreme inputs (NaNs with payloads, infinities,
 // denormals, the largest doubles, the farthest coordinates, widths of 0,
 // negative and huge, any event bits) mixed with ordinary ones, a quarter of
-// them with the x87 unit at 24-bit precision rounding toward zero. Each
+// them in another floating-point state a host may leave (x87 precision and
+// rounding, MXCSR rounding, flush-to-zero, denormals-are-zero). Each
 // result is checked against a model of its instrument, bit for bit, with the
 // service calls it made; no call may fault.
 #include <cinttypes>
@@ -36,17 +37,18 @@ class HostileRun : public GaugeTest {
     LoadGauge(module);
     host_.Install(input_.Word());
     host_.Initialize();
-    normal_control_ = standin::X87ControlWord();
+    normal_ = {"the program's own", standin::X87ControlWord(), Mxcsr()};
+    states_ = HostFpuStates(normal_.x87_control, normal_.mxcsr);
   }
 
   std::string Where(int call) const { return "call " + std::to_string(call + 1) + " (seed " +
                                              std::to_string(kSeed) + ")"; }
 
-  // Runs one call with the x87 unit as the input says; a fault stops the run.
+  // Runs one call in the floating-point state the input says; a fault stops the run.
   template <class Call>
   auto Hostile(Call call) {
     host_.ClearCalls();
-    X87ControlScope control(input_.ControlWord(normal_control_));
+    FpuStateScope state(input_.State(states_, normal_));
     return call();
   }
 
@@ -88,13 +90,15 @@ class HostileRun : public GaugeTest {
   }
 
   HostileInput input_{kSeed};
-  uint16_t normal_control_ = 0;
+  FpuState normal_;
+  std::vector<FpuState> states_;
 };
 
 TEST_F(HostileRun, Variometer) {
   Start("vario10");
   auto* needle = ElementAt<NeedleElement>(1);
   VarioModel model;
+  int results = 0, inside = 0;
   for (int i = 0; i < kCalls; ++i) {
     const uint32_t action = input_.Below(100);
     if (action == 0) {
@@ -102,7 +106,7 @@ TEST_F(HostileRun, Variometer) {
     } else if (action < 5) {
       ExpectForwarding(i);
     } else {
-      const double sample = input_.Value(4000);
+      const double sample = input_.ClimbSample();
       host_.SetVariable(65, sample);
       host_.SetVariable(1, input_.Value(4000));  // the needle's own variable counts for nothing
       const double got =
@@ -111,12 +115,17 @@ TEST_F(HostileRun, Variometer) {
       ASSERT_EQ(Bits(got), Bits(want))
           << Where(i) << ", sample " << Show(sample) << ": got " << Show(got);
       ASSERT_TRUE(got >= -2560.0 && got <= 2560.0) << Where(i) << ": got " << Show(got);
+      ++results;
+      if (got > -2560.0 && got < 2560.0) ++inside;
       const standin::ServiceCall* refresh = OnlyCall(kSlotVariableRefresh);
       ASSERT_TRUE(refresh && TokenAt(refresh->args[0]) == 65)
           << Where(i) << ":\n" << standin::Describe(host_.calls());
     }
     ExpectNoFault(i);
   }
+  std::printf("%d of %d variometer results (%.0f%%) lie strictly inside the scale\n", inside,
+              results, 100.0 * inside / results);
+  EXPECT_GT(inside, results / 2) << "most results should test the averaging, not the clamps";
 }
 
 TEST_F(HostileRun, Altimeter) {
@@ -148,7 +157,7 @@ TEST_F(HostileRun, Altimeter) {
       const double got =
           Hostile([&] { return host_.CallValue(hands[hand]->source_callback, &hands[hand]->source); });
       const double want = AltimeterHandAngle(height, unit, offset, factors[hand]);
-      ASSERT_EQ(Bits(got), Bits(want)) << Where(i) << ", hand " << hand << ", height "
+      ASSERT_TRUE(SameArithmeticResult(got, want)) << Where(i) << ", hand " << hand << ", height "
                                        << Show(height) << ", unit " << Show(unit) << ", offset "
                                        << Show(offset) << ": got " << Show(got);
       const standin::ServiceCall* refresh = OnlyCall(kSlotVariableRefresh);
@@ -159,7 +168,7 @@ TEST_F(HostileRun, Altimeter) {
       host_.SetVariable(75, setting);
       const double got =
           Hostile([&] { return host_.CallValue(disk->rotation.callback, &disk->rotation.source); });
-      ASSERT_EQ(Bits(got), AsReturned(Bits(setting * 3.022)))
+      ASSERT_TRUE(SameArithmeticResult(got, ScaleDiskTurn(setting)))
           << Where(i) << ", setting " << Show(setting) << ": got " << Show(got);
       ASSERT_TRUE(host_.calls().empty()) << Where(i) << ":\n" << standin::Describe(host_.calls());
     } else if (action < 85) {
@@ -175,7 +184,7 @@ TEST_F(HostileRun, Altimeter) {
       const uint32_t got = Hostile([&] { return host_.CallHandler(reset, x, y, event); });
       ASSERT_EQ(got, event) << Where(i);
       active = !active;
-      offset = active ? reference / 256.0 : 0.0;
+      offset = active ? ZeroReferenceOffset(reference) : 0.0;
       if (active) {
         const standin::ServiceCall* refresh = OnlyCall(kSlotVariableRefresh);
         ASSERT_TRUE(refresh && TokenAt(refresh->args[0]) == 2)
@@ -241,7 +250,7 @@ TEST_F(HostileRun, Airspeed) {
       host_.SetVariable(61, speed);
       const double got =
           Hostile([&] { return host_.CallValue(needle->source_callback, &needle->source); });
-      const uint64_t want = speed > 86.4 ? Bits(86.4) : AsReturned(Bits(speed));
+      const uint64_t want = AsReturned(Bits(AirspeedNeedle(speed)));
       ASSERT_EQ(Bits(got), want) << Where(i) << ", speed " << Show(speed) << ": got " << Show(got);
       ASSERT_TRUE(host_.calls().empty()) << Where(i);
     }
@@ -255,6 +264,7 @@ TEST_F(HostileRun, Airspeed) {
 // floating-point fault, raised in the callback's return. The guard reports
 // it; the modules cannot avoid it without changing the calling convention.
 TEST_F(HostileRun, UnmaskedX87ExceptionsFaultOnlyOnSignallingNaNsAndDenormals) {
+  ExpectFault();
   const struct {
     uint64_t speed;
     const char* fault;  // empty: none
@@ -273,7 +283,7 @@ TEST_F(HostileRun, UnmaskedX87ExceptionsFaultOnlyOnSignallingNaNsAndDenormals) {
     host_.SetVariable(61, FromBits(c.speed));
     double got;
     {
-      X87ControlScope unmasked(uint16_t(standin::X87ControlWord() & ~0x3F));
+      FpuStateScope unmasked(uint16_t(standin::X87ControlWord() & ~0x3F), Mxcsr());
       got = host_.CallValue(needle->source_callback, &needle->source);
     }
     const std::string fault = c.fault;
@@ -281,7 +291,7 @@ TEST_F(HostileRun, UnmaskedX87ExceptionsFaultOnlyOnSignallingNaNsAndDenormals) {
                                               << host_.fault();
     EXPECT_EQ(host_.fault().substr(0, fault.size()), fault) << "speed " << Show(FromBits(c.speed));
     if (fault.empty()) {
-      const uint64_t want = FromBits(c.speed) > 86.4 ? Bits(86.4) : c.speed;
+      const uint64_t want = Bits(AirspeedNeedle(FromBits(c.speed)));
       EXPECT_EQ(Bits(got), want) << "speed " << Show(FromBits(c.speed)) << ": got " << Show(got);
     }
   }

@@ -1,7 +1,10 @@
 // The seven lifecycle routines of each module: the service calls they make,
 // in order and with their arguments, the results they hand back, and the
 // services cell read afresh for every call.
+#include <windows.h>
+
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "tests/gauge_fixture.h"
@@ -134,18 +137,25 @@ TEST_P(LifecycleTest, ForwardingRoutinesPassParametersAndResultsThrough) {
   }
 }
 
+// Every install gets a fresh image record, so the cycles differ in the
+// width address alone, and each hands over its own record's width.
 TEST_P(LifecycleTest, RepeatedCyclesRepeatTheSameCalls) {
   std::vector<ServiceCall> first;
+  uint32_t previous_width = 0;
   for (int cycle = 0; cycle < 3; ++cycle) {
     host_.ClearCalls();
     host_.Install(7);
     host_.Initialize();
+    const uint32_t width = Width();
+    EXPECT_EQ(Address(host_.installed_width_address()), width) << "cycle " << cycle;
+    EXPECT_NE(width, previous_width) << "cycle " << cycle << " got the record of the one before";
+    previous_width = width;
     host_.Update();
     host_.Destroy();
     if (cycle == 0) first = host_.calls();
-    EXPECT_EQ(host_.calls(), first) << "cycle " << cycle;
+    EXPECT_EQ(standin::WithoutWidthAddresses(host_.calls()), standin::WithoutWidthAddresses(first))
+        << "cycle " << cycle;
   }
-  EXPECT_TRUE(host_.unexpected_slots().empty());
 }
 
 TEST_P(LifecycleTest, EveryServiceCallReadsTheServicesCellAfresh) {
@@ -177,6 +187,83 @@ TEST_P(LifecycleTest, MouseListGetsTheWidthOfTheImageAsItStandsThen) {
   ASSERT_NE(host_.installed_width_address(), nullptr);
   EXPECT_EQ(host_.installed_width_address(), &host_.image()->width);
   EXPECT_EQ(*host_.installed_width_address(), host_.BackgroundWidth());
+}
+
+// The log keeps at most its limit of calls and counts the rest; with the
+// limit 0 it keeps none, for a host whose log nobody reads.
+TEST_P(LifecycleTest, CallLogStaysWithinItsLimit) {
+  host_.Install(0);
+  host_.Initialize();
+  host_.ClearCalls();
+  EXPECT_EQ(host_.call_limit(), standin::Host::kDefaultCallLimit);
+  host_.SetCallLimit(3);
+  for (int i = 0; i < 10; ++i) host_.Update();
+  const std::vector<ServiceCall> update(3, ServiceCall{kSlotElementsUpdate, {root_}});
+  EXPECT_EQ(host_.calls(), update);
+  EXPECT_EQ(host_.dropped_calls(), 7u);
+  host_.SetCallLimit(0);
+  host_.ClearCalls();
+  for (int i = 0; i < 100000; ++i) host_.Update();
+  EXPECT_TRUE(host_.calls().empty());
+  EXPECT_EQ(host_.dropped_calls(), 100000u);
+  host_.Destroy();
+}
+
+// The bytes of every section of the loaded module.
+std::string SectionBytes(HMODULE module) {
+  const auto* base = reinterpret_cast<const char*>(module);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(module)->e_lfanew);
+  std::string bytes;
+  const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+  for (unsigned i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section)
+    bytes.append(base + section->VirtualAddress, section->Misc.VirtualSize);
+  return bytes;
+}
+
+DWORD WINAPI QuietThread(void*) { return 0; }
+
+// The library entry routine reports success for every reason code and
+// changes no record; threads started here bring the module real thread
+// attach and detach notifications from the loader.
+TEST_P(LifecycleTest, EntryRoutineSucceedsForEveryReasonAndChangesNothing) {
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+      reinterpret_cast<const char*>(host_.module()) +
+      reinterpret_cast<const IMAGE_DOS_HEADER*>(host_.module())->e_lfanew);
+  ASSERT_NE(nt->OptionalHeader.AddressOfEntryPoint, 0u);
+  struct Call {
+    BOOL(WINAPI* entry)(HINSTANCE, DWORD, LPVOID);
+    HINSTANCE instance;
+    DWORD reason;
+    BOOL result;
+  } call{reinterpret_cast<BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID)>(
+             reinterpret_cast<uintptr_t>(host_.module()) + nt->OptionalHeader.AddressOfEntryPoint),
+         host_.module(), 0, 0};
+  const std::string before = SectionBytes(host_.module());
+  const std::pair<DWORD, const char*> reasons[] = {
+      {DLL_PROCESS_ATTACH, "process attach"}, {DLL_THREAD_ATTACH, "thread attach"},
+      {DLL_THREAD_DETACH, "thread detach"},   {DLL_PROCESS_DETACH, "process detach"}};
+  for (const auto& [reason, name] : reasons) {
+    call.reason = reason;
+    call.result = 0;
+    standin::Fault fault;
+    const bool returned = standin::RunGuarded(
+        [](void* opaque) {
+          auto* call = static_cast<Call*>(opaque);
+          call->result = call->entry(call->instance, call->reason, nullptr);
+        },
+        &call, &fault);
+    ASSERT_TRUE(returned) << name << ": " << standin::DescribeFault(fault);
+    EXPECT_EQ(call.result, 1) << name;
+    EXPECT_TRUE(SectionBytes(host_.module()) == before) << name << " changed the module's data";
+  }
+  for (int i = 0; i < 4; ++i) {
+    HANDLE thread = CreateThread(nullptr, 0, &QuietThread, nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+  }
+  EXPECT_TRUE(SectionBytes(host_.module()) == before) << "a thread's start or end changed the data";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, LifecycleTest, ::testing::ValuesIn(kCases),

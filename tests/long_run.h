@@ -7,7 +7,8 @@
 //   long_run::CycleRun run(host, "vario10");
 //   for (int i = 1; i <= n; ++i) if (!run.Cycle(&problem)) ...
 //
-// Each cycle must make exactly the service calls of the first cycle, and
+// Each cycle must make exactly the service calls of the first cycle (but
+// for the width address, as each install gets a fresh image record), and
 // every result must be the one the module's state gives.
 #pragma once
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "standin_host/host.h"
+#include "tests/instrument_models.h"
 
 namespace long_run {
 
@@ -72,7 +74,8 @@ class CycleRun {
     if (!host_.errors().empty()) Fail(host_.errors().front());
     if (cycles_ == 1) {
       first_calls_ = host_.calls();
-    } else if (host_.calls() != first_calls_) {
+    } else if (standin::WithoutWidthAddresses(host_.calls()) !=
+               standin::WithoutWidthAddresses(first_calls_)) {
       Fail("service calls differ from the first cycle's:\n" + standin::Describe(host_.calls()) +
            "first cycle:\n" + standin::Describe(first_calls_));
     }
@@ -107,13 +110,7 @@ class CycleRun {
     for (int call = 0; call < 2; ++call) {
       const double sample = double((cycles_ * 2 + call) % 13) * 250.0 - 1500.0;
       host_.SetVariable(65, sample);
-      for (int i = 53; i > 0; --i) history_[i] = history_[i - 1];
-      history_[0] = sample;
-      double sum = history_[0];
-      for (int i = 1; i < 54; ++i) sum += history_[i];
-      const double mean = sum / 54;
-      Expect(Value(needle->source_callback, &needle->source),
-             mean > 2560.0 ? 2560.0 : mean < -2560.0 ? -2560.0 : mean, "vario needle");
+      Expect(Value(needle->source_callback, &needle->source), vario_.Next(sample), "vario needle");
     }
   }
 
@@ -132,7 +129,8 @@ class CycleRun {
     host_.CallHandler(Handler(3), 40, 280, 0x20200000);
     host_.CallHandler(Handler(4), 10, 280, 0x20200000);
     host_.SetVariable(75, 1013.25);
-    Expect(Value(disk->rotation.callback, &disk->rotation.source), 1013.25 * 3.022, "disk");
+    Expect(Value(disk->rotation.callback, &disk->rotation.source), gauge_test::ScaleDiskTurn(1013.25),
+           "disk");
     host_.CallHandler(Handler(7), 155, 159, 0x20000000);
     Expect(hand(), 270.0, "long hand, reference off again");
   }
@@ -154,7 +152,7 @@ class CycleRun {
     auto* needle = reinterpret_cast<NeedleElement*>(Element(1));
     const double speed = double(cycles_ % 120);
     host_.SetVariable(61, speed);
-    Expect(Value(needle->source_callback, &needle->source), speed > 86.4 ? 86.4 : speed,
+    Expect(Value(needle->source_callback, &needle->source), gauge_test::AirspeedNeedle(speed),
            "airspeed needle");
   }
 
@@ -163,7 +161,7 @@ class CycleRun {
   int cycles_ = 0;
   std::string problem_;
   std::vector<standin::ServiceCall> first_calls_;
-  double history_[54] = {};
+  gauge_test::VarioModel vario_;  // carried across cycles, as the module's history is
 };
 
 }  // namespace long_run

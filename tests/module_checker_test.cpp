@@ -398,6 +398,7 @@ uint32_t InstalledList(const std::string& name, MappedModule* mapped) {
   *mapped = MappedModule::Load(name);
   EXPECT_EQ(standin::Address(host.module()), mapped->base) << name << " was relocated";
   host.Destroy();
+  EXPECT_FALSE(host.faulted()) << name << ": " << host.fault();
   return list;
 }
 

@@ -74,6 +74,7 @@ class FaultTest : public GaugeTest, public ::testing::WithParamInterface<FaultCa
 };
 
 TEST_P(FaultTest, FaultIsReportedAndTheModuleIsLeftAlone) {
+  ExpectFault();
   const FaultCase& c = GetParam();
   host_.SetVariable(kFaultModeToken, c.mode);
   uint16_t control_before, control_after;
@@ -278,8 +279,8 @@ TEST(TimeLimitOption, BadValuesAreRefusedWithOneLine) {
     const ProgramRun run = RunProgram(STANDIN_HOST_EXE, {MisbehavingGauge(), "--time-limit", value},
                                       std::string(FIXTURE_DIR) + "/run_bad_limit");
     EXPECT_EQ(run.status, 2u) << value << ": " << run.err;
-    EXPECT_EQ(run.err, "standin_host: --time-limit " + std::string(value) +
-                           ": not a number of seconds from 0 to 3600\n");
+    EXPECT_EQ(run.err, "standin_host: --time-limit '" + std::string(value) +
+                           "': not a number of seconds from 0 to 3600\n");
   }
 }
 

@@ -1,12 +1,12 @@
 // Measuring what the preview drew: where a part's pixels lie and which way
-// they point, found from the picture alone.
+// they point, found from the picture alone. Plain C++: the window test,
+// built natively, measures screenshots with it too.
 #pragma once
 
 #include <cmath>
 #include <string>
 
 #include "standin_host/draw/canvas.h"
-#include "tests/gauge_fixture.h"
 
 namespace preview_test {
 

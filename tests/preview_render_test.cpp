@@ -2,13 +2,36 @@
 // position and turn is measured from the pixels it drew.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <vector>
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+
 #include "standin_host/draw/gauge_renderer.h"
+#include "standin_host/draw/png.h"
 #include "tests/gauge_fixture.h"
 #include "tests/preview_pixels.h"
+
+// Every allocation of the test program, counted.
+namespace {
+long allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -353,6 +376,153 @@ TEST_F(PreviewTest, PrintedScaleMarksEveryEntry) {
       }
       host_.Destroy();
     }
+  }
+}
+
+// A renderer keeps what does not move between frames (the panel, the
+// printed scale, the fixed images, a moved knob's filtered picture). After
+// any sequence of frames, each frame is pixel for pixel the one a new
+// renderer draws with the same options.
+TEST_F(PreviewTest, FramesAfterOtherFramesMatchAFreshRenderer) {
+  RenderOptions plain, scaled, clear, other_unit, needle_hidden, outlined;
+  scaled.printed_scale = true;
+  clear.panel = kClear;
+  clear.printed_scale = true;
+  other_unit = scaled;
+  other_unit.scale.unit = "kt";
+  needle_hidden = scaled;
+  needle_hidden.draw_element = [](const ElementHeader& e) { return e.kind != layout::kKindNeedle; };
+  outlined.outlines = true;
+  struct Step {
+    const char* what;
+    int width;   // on-screen width, 0 to keep it
+    int click;   // x of a click across the middle, -1 for none
+    const RenderOptions* options;
+  };
+  struct Case {
+    const char* module;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"vario10",
+       {{"plain", 0, -1, &plain}, {"printed scale", 0, -1, &scaled}, {"on nothing", 0, -1, &clear},
+        {"other unit", 0, -1, &other_unit}, {"needle hidden", 0, -1, &needle_hidden},
+        {"printed scale again", 0, -1, &scaled}, {"wider", 500, -1, &scaled}}},
+      {"altimeterkm",
+       {{"plain", 0, -1, &plain}, {"on nothing", 0, -1, &clear}, {"plain again", 0, -1, &plain},
+        {"narrower", 200, -1, &plain}}},
+      {"airbrakelever",
+       {{"knob in", 315, 250, &plain}, {"knob out", 0, 20, &plain}, {"knob half way", 0, 157, &plain},
+        {"outlines", 0, -1, &outlined}, {"design width", 200, 100, &plain},
+        {"on nothing", 0, -1, &clear}}},
+  };
+  for (const Case& c : cases) {
+    Open(c.module);
+    host_.SetVariable(kClimbToken, 3 * 256.0);
+    host_.SetVariable(kAltitudeToken, 1250);
+    for (int i = 0; i < 60; ++i) renderer_->Advance();  // the variometer's average settles
+    for (const Step& step : c.steps) {
+      if (step.width) host_.SetScreenWidth(step.width);
+      if (step.click >= 0)
+        ASSERT_TRUE(host_.Click(step.click, host_.screen_width() / 2, 0x20000000))
+            << c.module << " " << step.what << ": no hotspot";
+      const Canvas kept = renderer_->Render(*step.options);
+      const Canvas fresh = GaugeRenderer(host_).Render(*step.options);
+      ASSERT_EQ(kept.width(), fresh.width()) << c.module << " " << step.what;
+      ASSERT_EQ(kept.height(), fresh.height()) << c.module << " " << step.what;
+      int differing = 0;
+      for (int y = 0; y < kept.height(); ++y)
+        differing += std::memcmp(kept.Row(y), fresh.Row(y), size_t(kept.stride())) != 0;
+      EXPECT_EQ(differing, 0) << c.module << " " << step.what << ": " << differing << " of "
+                              << kept.height() << " rows differ from a new renderer's frame";
+    }
+    host_.Destroy();
+  }
+}
+
+// Once a renderer has drawn a frame at a size, drawing the next allocates
+// nothing, also where the needles turn or the lever's knob moves: a frame
+// costs the allocations of its callbacks (the stand-in host records their
+// service calls) and no more.
+TEST_F(PreviewTest, DrawingAFrameAllocatesNothingBeyondItsCallbacks) {
+  RenderOptions options;
+  options.printed_scale = true;
+  options.outlines = true;
+  for (const char* module : {"vario10", "altimeterkm", "airbrakelever", "airspeed160"}) {
+    for (int width : {315, 630}) {
+      Open(module, width);
+      const bool lever = std::string(module) == "airbrakelever";
+      // New values and, on the lever, a click somewhere new; not counted.
+      auto move = [&](int i) {
+        host_.SetVariable(kClimbToken, 256.0 * i);
+        host_.SetVariable(kAltitudeToken, 300.0 * i);
+        host_.SetVariable(kAirspeedToken, 20.0 * i);
+        if (lever) host_.Click(width * (3 + 2 * i) / 10, width / 2, 0x20000000);
+        host_.ClearCalls();
+      };
+      renderer_->Render(options);
+      long frames = 0, callbacks = 0;
+      for (int i = 0; i < 3; ++i) {
+        move(i);
+        const long before = allocations;
+        renderer_->Render(options);
+        frames += allocations - before;
+      }
+      for (int i = 0; i < 3; ++i) {
+        move(i);
+        const long before = allocations;
+        renderer_->Advance();
+        callbacks += allocations - before;
+      }
+      EXPECT_EQ(frames, callbacks) << module << " at " << width << ": three frames made " << frames
+                                   << " allocations, their callbacks alone " << callbacks;
+      host_.Destroy();
+    }
+  }
+}
+
+// A PNG holds straight (not premultiplied) colours: half-covered pixels
+// keep their colour, clear ones are clear, with either compression.
+TEST(PreviewPng, HoldsStraightColoursWithEitherCompression) {
+  const draw::Colour colours[] = {
+      draw::Colour::Rgb(200, 100, 50),        draw::Colour::Rgb(200, 100, 50, 0.5f),
+      draw::Colour::Rgb(10, 250, 128, 0.2f),  draw::Colour::Rgb(255, 255, 255, 1.0f / 255),
+      {},
+  };
+  constexpr int kCount = sizeof colours / sizeof colours[0];
+  Canvas canvas(kCount, 3);
+  for (int x = 0; x < kCount; ++x)
+    for (int y = 0; y < 3; ++y) canvas.Set(x, y, colours[x]);
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  for (auto compression : {draw::PngCompression::kSmall, draw::PngCompression::kFast}) {
+    const std::string path = std::string(temp) + "preview_png_" +
+                             std::to_string(GetCurrentProcessId()) + ".png";
+    std::string error;
+    ASSERT_TRUE(draw::WritePng(canvas, path, &error, compression)) << error;
+    int width = 0, height = 0, channels = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(file) << path;
+    unsigned char* rgba = stbi_load_from_file(file, &width, &height, &channels, 4);
+    std::fclose(file);
+    DeleteFileA(path.c_str());
+    ASSERT_TRUE(rgba) << path << ": " << stbi_failure_reason();
+    ASSERT_EQ(width, kCount);
+    ASSERT_EQ(height, 3);
+    for (int x = 0; x < kCount; ++x) {
+      const draw::Colour& c = colours[x];
+      const unsigned char* got = rgba + (2 * kCount + x) * 4;
+      const double a = c.a * 255;
+      // The straight colour, as far as 8 bits of premultiplied colour keep it.
+      const double tolerance = a > 0 ? 0.6 * 255 / a + 1 : 0;
+      const double want[] = {a > 0 ? c.r / c.a * 255 : 0, a > 0 ? c.g / c.a * 255 : 0,
+                             a > 0 ? c.b / c.a * 255 : 0};
+      for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(got[i], want[i], std::min(255.0, tolerance))
+            << "pixel " << x << " channel " << i << ": got " << int(got[i]) << " (alpha "
+            << int(got[3]) << ")";
+      EXPECT_NEAR(got[3], a, 0.5) << "pixel " << x << ": alpha " << int(got[3]);
+    }
+    stbi_image_free(rgba);
   }
 }
 

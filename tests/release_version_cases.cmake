@@ -22,6 +22,9 @@ set(cases
   "1998-12-31|31.12.98|31,12,0,98"  # two digits everywhere
   "2000-01-01|01.01.00|1,1,0,0"     # the year 2000 gives year 0
   "2005-10-10|10.10.05|10,10,0,5"   # a year of one digit after 2000
+  "2000-02-29|29.02.00|29,2,0,0"    # 2000 is a leap year (divisible by 400)
+  "2028-02-29|29.02.28|29,2,0,28"   # a leap year divisible by 4
+  "1999-04-30|30.04.99|30,4,0,99"   # the last day of a 30-day month
 )
 set(failures 0)
 foreach(case IN LISTS cases)
@@ -36,7 +39,12 @@ foreach(case IN LISTS cases)
   endif()
 endforeach()
 
-set(refused "1999-13-01" "1999-00-10" "1999-02-00" "1999-02-32" "99-02-20" "1999/02/20" "")
+set(refused "1999-13-01" "1999-00-10" "1999-02-00" "1999-02-32" "99-02-20" "1999/02/20" ""
+  "2027-02-31"  # February never has 31 days
+  "1999-02-29"  # nor 29 outside a leap year
+  "1900-02-29"  # 1900 is no leap year (divisible by 100, not 400)
+  "1999-04-31"  # April has 30
+)
 foreach(date IN LISTS refused)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${SOURCE_DIR} "-DREFUSE_DATE=${date}"

@@ -1,8 +1,9 @@
 # Builds the gauge modules twice from SOURCE_DIR and compares the .gau files
-# byte for byte.
+# byte for byte, and with them any other files the build makes.
 #
 #   cmake -DSOURCE_DIR=<tree> -DWORK_DIR=<scratch folder> [-DGENERATOR=Ninja]
 #         [-DMODULES="vario10;altimeterkm;airbrakelever;airspeed160"]
+#         [-DEXTRA_TARGETS=<targets>] [-DEXTRA_FILES=<paths in the build folder>]
 #         -P reproducible_build.cmake
 #
 # The two builds differ in everything that must not reach the files: the
@@ -46,7 +47,7 @@ function(build_once dir epoch date)
     message(FATAL_ERROR "configuring ${dir} failed:\n${output}")
   endif()
   execute_process(
-    COMMAND ${env} ${CMAKE_COMMAND} --build ${dir} --target ${MODULES}
+    COMMAND ${env} ${CMAKE_COMMAND} --build ${dir} --target ${MODULES} ${EXTRA_TARGETS}
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "building ${dir} failed:\n${output}")
@@ -57,9 +58,13 @@ build_once(${build_a} ${epoch_a} "${date_a}")
 build_once(${build_b} ${epoch_b} "${date_b}")
 
 set(differ "")
+set(files ${EXTRA_FILES})
 foreach(module ${MODULES})
-  set(a ${build_a}/modules/${module}.gau)
-  set(b ${build_b}/modules/${module}.gau)
+  list(APPEND files modules/${module}.gau)
+endforeach()
+foreach(file ${files})
+  set(a ${build_a}/${file})
+  set(b ${build_b}/${file})
   foreach(f ${a} ${b})
     if(NOT EXISTS ${f})
       message(FATAL_ERROR "${f} was not built")
@@ -71,13 +76,13 @@ foreach(module ${MODULES})
     file(SIZE ${b} size_b)
     file(SHA256 ${a} hash_a)
     file(SHA256 ${b} hash_b)
-    string(APPEND differ "\n  ${module}.gau: ${size_a} bytes sha256 ${hash_a}"
+    string(APPEND differ "\n  ${file}: ${size_a} bytes sha256 ${hash_a}"
                          "\n      vs ${size_b} bytes sha256 ${hash_b}")
   endif()
 endforeach()
 if(differ)
   message(FATAL_ERROR "builds differ (kept in ${WORK_DIR}):${differ}")
 endif()
-list(LENGTH MODULES count)
-message(STATUS "${count} modules identical in both builds")
+list(LENGTH files count)
+message(STATUS "${count} files identical in both builds")
 file(REMOVE_RECURSE ${WORK_DIR})

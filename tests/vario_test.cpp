@@ -1,25 +1,21 @@
 // The variometer needle: the mean of the last 54 climb-rate readings,
-// limited to +-2560, compared bit for bit with a model of the averaging,
-// whatever precision the host leaves the x87 unit in.
+// limited to +-2560, compared bit for bit with a model of the averaging (every
+// floating-point state a host may leave: fpu_state_test).
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "standin_host/x87_precision.h"
 #include "tests/gauge_fixture.h"
 #include "tests/instrument_models.h"
 
 namespace gauge_test {
 namespace {
 
-using standin::X87Precision;
-using standin::X87PrecisionScope;
-
 constexpr uint32_t kClimbRateToken = 65;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-class VarioTest : public GaugeTest, public ::testing::WithParamInterface<X87Precision> {
+class VarioTest : public GaugeTest {
  protected:
   void SetUp() override {
     LoadGauge("vario10");
@@ -28,7 +24,6 @@ class VarioTest : public GaugeTest, public ::testing::WithParamInterface<X87Prec
   }
   double Reading(double sample) {
     host_.SetVariable(kClimbRateToken, sample);
-    X87PrecisionScope precision(GetParam());
     return host_.CallValue(needle_->source_callback, &needle_->source);
   }
   // Feeds the samples and checks every result against the model.
@@ -60,7 +55,7 @@ std::vector<double> Thermal() {
   return samples;
 }
 
-TEST_P(VarioTest, MatchesTheAveragingBitForBit) {
+TEST_F(VarioTest, MatchesTheAveragingBitForBit) {
   const struct {
     const char* name;
     std::vector<double> samples;
@@ -86,7 +81,7 @@ TEST_P(VarioTest, MatchesTheAveragingBitForBit) {
   }
 }
 
-TEST_P(VarioTest, SteadyReadingMovesTheNeedleIn54EqualSteps) {
+TEST_F(VarioTest, SteadyReadingMovesTheNeedleIn54EqualSteps) {
   std::vector<double> results;
   for (int call = 1; call <= 60; ++call) results.push_back(Reading(256.0));
   EXPECT_EQ(results[0], 256.0 / 54);
@@ -94,7 +89,7 @@ TEST_P(VarioTest, SteadyReadingMovesTheNeedleIn54EqualSteps) {
   for (int call = 54; call <= 60; ++call) EXPECT_EQ(results[call - 1], 256.0) << "call " << call;
 }
 
-TEST_P(VarioTest, CalibrationValuesAreReachedExactly) {
+TEST_F(VarioTest, CalibrationValuesAreReachedExactly) {
   for (double value : {-2560.0, -1280.0, -256.0, 0.0, 256.0, 1280.0, 2560.0}) {
     SetUp();
     double result = 0;
@@ -103,7 +98,7 @@ TEST_P(VarioTest, CalibrationValuesAreReachedExactly) {
   }
 }
 
-TEST_P(VarioTest, ResultStaysOnTheScaleAndNotANumberReadsAsTheLowEnd) {
+TEST_F(VarioTest, ResultStaysOnTheScaleAndNotANumberReadsAsTheLowEnd) {
   EXPECT_EQ(Reading(kNaN), -2560.0);
   for (int call = 2; call <= 54; ++call) ASSERT_EQ(Reading(0.0), -2560.0) << "call " << call;
   EXPECT_EQ(Reading(0.0), 0.0) << "the sample has left the history";
@@ -111,7 +106,7 @@ TEST_P(VarioTest, ResultStaysOnTheScaleAndNotANumberReadsAsTheLowEnd) {
   EXPECT_EQ(Reading(-kInf), -2560.0) << "inf + -inf is not a number";
 }
 
-TEST_P(VarioTest, OneRefreshOfTheClimbRatePerCallAndTheNeedlesOwnVariableIgnored) {
+TEST_F(VarioTest, OneRefreshOfTheClimbRatePerCallAndTheNeedlesOwnVariableIgnored) {
   VarioModel model;
   host_.SetVariable(needle_->source.token, 99999.0);
   for (int call = 0; call < 3; ++call) {
@@ -124,7 +119,7 @@ TEST_P(VarioTest, OneRefreshOfTheClimbRatePerCallAndTheNeedlesOwnVariableIgnored
   }
 }
 
-TEST_P(VarioTest, HistoryOutlastsDestroyAndInstall) {
+TEST_F(VarioTest, HistoryOutlastsDestroyAndInstall) {
   VarioModel model;
   ExpectModel(Repeat(1000.0, 20), model, "before");
   host_.Destroy();
@@ -132,12 +127,6 @@ TEST_P(VarioTest, HistoryOutlastsDestroyAndInstall) {
   host_.Initialize();
   ExpectModel(Repeat(-300.0, 40), model, "after reinstalling");
 }
-
-INSTANTIATE_TEST_SUITE_P(X87, VarioTest,
-                         ::testing::Values(X87Precision::kExtended, X87Precision::kSingle),
-                         [](const auto& info) {
-                           return info.param == X87Precision::kSingle ? "Single" : "Extended";
-                         });
 
 }  // namespace
 }  // namespace gauge_test

@@ -1,12 +1,13 @@
 // The knob's offsets, their two value callbacks and the lever's handler.
 #include "gauges/airbrake/airbrake.h"
+#include "gauges/airbrake/lever_geometry.h"
 
 namespace {
 
-constexpr s32 kDesignWidth = 200;  // background pixels across the gauge
+constexpr s32 kDesignWidth = lever_geometry::kDesignWidth;  // background pixels across
 constexpr s32 kHalfWidth = kDesignWidth / 2;
-constexpr s32 kLeverMin = 70;      // knob at the upper right: air brakes in
-constexpr s32 kLeverMax = 130;     // knob at the lower left: air brakes out
+constexpr s32 kLeverMin = lever_geometry::kLeverMin;  // knob at the upper right: brakes in
+constexpr s32 kLeverMax = lever_geometry::kLeverMax;  // knob at the lower left: brakes out
 constexpr s32 kStep = 272;         // air-brake units per background pixel
 constexpr u32 kAirBrakeEvent = 0x100FA;
 
@@ -27,14 +28,26 @@ u32 GAUGE_CALL LeverMouseHandler(PixelPoint* position, u32) {
   if (width <= 0) return 0;
 
   // The pointer's distance from the right edge in background pixels,
-  // truncated toward zero. Formed in 64 bits so that far-off pointers and
-  // huge widths still give the exact quotient that the clamp then limits.
-  int64_t lever = (int64_t{width} - position->x) * kDesignWidth / width;
-  if (lever > kLeverMax) lever = kLeverMax;
-  if (lever < kLeverMin) lever = kLeverMin;
+  // (W - x) * 200 / W truncated toward zero, then clamped. The clamp is
+  // decided first by exact 64-bit comparisons (the products need 41 bits),
+  // so that only a quotient between the ends is divided out: its dividend
+  // is then positive and below 130 * 2^31, and its quotient fits 32 bits,
+  // which one 64-by-32-bit divide gives without a library helper.
+  const int64_t scaled = (int64_t{width} - position->x) * kDesignWidth;
+  s32 lever;
+  if (scaled >= int64_t{kLeverMax} * width) {
+    lever = kLeverMax;
+  } else if (scaled < int64_t{kLeverMin + 1} * width) {
+    lever = kLeverMin;
+  } else {
+    u32 remainder;
+    asm("divl %4"
+        : "=a"(lever), "=d"(remainder)
+        : "a"(u32(scaled)), "d"(u32(uint64_t(scaled) >> 32)), "rm"(width));
+  }
 
-  KnobOffsetX = kHalfWidth - s32(lever);
-  KnobOffsetY = s32(lever) - kHalfWidth;
+  KnobOffsetX = kHalfWidth - lever;
+  KnobOffsetY = lever - kHalfWidth;
   const u32 air_brake = u32(60 - (KnobOffsetX + 30)) * kStep;  // 0 ... 16320
   Services()->send_key_event(kAirBrakeEvent, air_brake);
   return 0;

@@ -1,6 +1,7 @@
 // The airspeed indicator's static records.
 #include "frame/lifecycle.h"
 #include "gauges/airspeed/airspeed.h"
+#include "gauges/airspeed/airspeed_calibration.h"
 #include "gauges/airspeed/resource_ids.h"
 
 extern GaugeHeader AirspeedGaugeHeader;
@@ -13,25 +14,24 @@ constinit FailureEntry AirspeedFailures[] = {
     {},
 };
 
-// The printed km/h marks beneath the gauge, with their speeds in knots
-// (0.54 kt per km/h). 0 and 160 km/h share the bottom of the dial.
+// The printed km/h marks beneath the gauge with their speeds in knots, from
+// the table that the face itself is drawn from; the host's words stay zero.
+constexpr CalibrationPoint AirspeedPoint(int i) {
+  const airspeed_calibration::Entry& e = airspeed_calibration::kEntries[i];
+  return {.x = e.x, .y = e.y, .value = e.value};
+}
 constinit CalibrationPoint AirspeedCalibration[] = {
-    {.x = 157, .y = 285, .value = 0.0},   // 0 km/h
-    {.x = 104, .y = 275, .value = 16.2},  // 30
-    {.x = 42, .y = 216, .value = 27.0},   // 50
-    {.x = 28, .y = 148, .value = 32.4},   // 60
-    {.x = 84, .y = 59, .value = 43.2},    // 80
-    {.x = 185, .y = 38, .value = 54.0},   // 100
-    {.x = 264, .y = 98, .value = 64.8},   // 120
-    {.x = 256, .y = 224, .value = 76.6},  // about 142
-    {.x = 157, .y = 285, .value = 86.4},  // 160
+    AirspeedPoint(0), AirspeedPoint(1), AirspeedPoint(2), AirspeedPoint(3), AirspeedPoint(4),
+    AirspeedPoint(5), AirspeedPoint(6), AirspeedPoint(7), AirspeedPoint(8),
 };
+static_assert(sizeof(AirspeedCalibration) / sizeof(AirspeedCalibration[0]) ==
+              airspeed_calibration::kCount);
 
 constinit NeedleElement AirspeedNeedle = {
     .header = {.kind = layout::kKindNeedle,
                .bitmap_id = AIRSPEED_BITMAP_NEEDLE,
-               .position_x = 157,
-               .position_y = 157,
+               .position_x = airspeed_calibration::kPivotX,
+               .position_y = airspeed_calibration::kPivotY,
                .offset_x = 12,
                .offset_y = 12,
                .gauge = &AirspeedGaugeHeader,

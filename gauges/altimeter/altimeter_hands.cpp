@@ -1,9 +1,12 @@
 // The two hands' value callbacks and the reset button's zero reference.
+#include "frame/double_arithmetic.h"
 #include "gauges/altimeter/altimeter.h"
 
 namespace {
 
-constexpr FLOAT64 kMetresUnitSystem = 2.0;
+using namespace ieee_double;
+
+constexpr uint64_t kMetresUnitSystem = 0x4000000000000000;  // exactly 2.0
 constexpr FLOAT64 kMetresPerFoot = 0.3048;
 constexpr FLOAT64 kShortHandDegreesPerMetre = 0.036;  // one turn per 10,000 m
 constexpr FLOAT64 kLongHandDegreesPerMetre = 0.36;    // one turn per 1,000 m
@@ -19,12 +22,17 @@ struct {
 
 // The hand's angle in degrees, clockwise from 3 o'clock; not reduced or
 // clamped.
-FLOAT64 HandAngle(const HostVariable* altitude, FLOAT64 degrees_per_metre) {
-  const FLOAT64 reading = altitude->value;
+FLOAT64 HandAngle(const HostVariable* altitude, const FLOAT64& degrees_per_metre) {
+  // Copied with integer moves: an x87 load in the host's state could raise
+  // an exception the host has unmasked.
+  FLOAT64 reading;
+  __builtin_memcpy(&reading, &altitude->value, sizeof reading);
   Services()->variable_refresh(&UnitSystemVariable);
-  const FLOAT64 metres =
-      UnitSystemVariable.value == kMetresUnitSystem ? reading : reading * kMetresPerFoot;
-  return (metres - ZeroReference.offset) * degrees_per_metre - kUpright;
+  DoubleArithmetic fpu;
+  const FLOAT64 metres = Bits(UnitSystemVariable.value) == kMetresUnitSystem
+                             ? reading
+                             : Product(reading, kMetresPerFoot);
+  return Difference(Product(Difference(metres, ZeroReference.offset), degrees_per_metre), kUpright);
 }
 
 }  // namespace
@@ -44,7 +52,8 @@ u32 GAUGE_CALL ZeroReferenceHandler(PixelPoint*, u32 event) {
   } else {
     ZeroReference.active = 1;
     Services()->variable_refresh(&ReferenceHeightVariable);
-    ZeroReference.offset = ReferenceHeightVariable.value / kReferenceUnitsPerMetre;
+    DoubleArithmetic fpu;
+    ZeroReference.offset = Quotient(ReferenceHeightVariable.value, kReferenceUnitsPerMetre);
   }
   return event;
 }

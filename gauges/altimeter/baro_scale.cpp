@@ -1,4 +1,5 @@
 // The barometric scale disk's rotation and the setting knob's two halves.
+#include "frame/double_arithmetic.h"
 #include "gauges/altimeter/altimeter.h"
 
 namespace {
@@ -10,7 +11,8 @@ constexpr u32 kLeftHalfEvent = 0x1015C;
 }  // namespace
 
 FLOAT64 GAUGE_CALL BaroScaleCallback(HostVariable* setting) {
-  return setting->value * kDiskDegreesPerUnit;
+  ieee_double::DoubleArithmetic fpu;
+  return ieee_double::Product(setting->value, kDiskDegreesPerUnit);
 }
 
 u32 GAUGE_CALL SettingKnobRightHandler(PixelPoint*, u32 event) {

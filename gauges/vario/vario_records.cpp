@@ -2,6 +2,7 @@
 // calibration, failure list and mouse list.
 #include "frame/lifecycle.h"
 #include "gauges/vario/resource_ids.h"
+#include "gauges/vario/vario_calibration.h"
 #include "gauges/vario/vario.h"
 
 extern GaugeHeader VarioGaugeHeader;
@@ -16,23 +17,24 @@ constinit FailureEntry VarioFailures[] = {
     {},
 };
 
-// Points of the printed face beneath the gauge: 0 at 9 o'clock, climb
-// clockwise to +10 m/s at the upper right, sink to -10 m/s at the lower right.
+// Points of the printed face beneath the gauge, from the table that the
+// face itself is drawn from; the host's words stay zero.
+constexpr CalibrationPoint VarioPoint(int i) {
+  const vario_calibration::Entry& e = vario_calibration::kEntries[i];
+  return {.x = e.x, .y = e.y, .value = e.value};
+}
 constinit CalibrationPoint VarioCalibration[] = {
-    {.x = 244, .y = 237, .value = -2560.0},  // -10 m/s
-    {.x = 185, .y = 270, .value = -1280.0},  // -5 m/s
-    {.x = 118, .y = 262, .value = -256.0},   // -1 m/s
-    {.x = 42, .y = 157, .value = 0.0},       // 0
-    {.x = 113, .y = 40, .value = 256.0},     // +1 m/s
-    {.x = 185, .y = 34, .value = 1280.0},    // +5 m/s
-    {.x = 248, .y = 69, .value = 2560.0},    // +10 m/s
+    VarioPoint(0), VarioPoint(1), VarioPoint(2), VarioPoint(3),
+    VarioPoint(4), VarioPoint(5), VarioPoint(6),
 };
+static_assert(sizeof(VarioCalibration) / sizeof(VarioCalibration[0]) ==
+              vario_calibration::kCount);
 
 constinit NeedleElement VarioNeedle = {
     .header = {.kind = layout::kKindNeedle,
                .bitmap_id = VARIO_BITMAP_NEEDLE,
-               .position_x = 157,
-               .position_y = 157,
+               .position_x = vario_calibration::kPivotX,
+               .position_y = vario_calibration::kPivotY,
                .offset_x = 13,
                .offset_y = 13,
                .gauge = &VarioGaugeHeader,

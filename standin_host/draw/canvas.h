@@ -1,15 +1,18 @@
-// An RGBA picture with premultiplied float channels, and the few drawing
+// An RGBA picture of 8-bit premultiplied channels, and the few drawing
 // operations the gauge preview needs: affine image drawing with filtering,
 // anti-aliased discs, lines, rectangles and text.
 //
 //   draw::Canvas canvas(315, 315, draw::Colour::Rgb(40, 42, 44));
-//   canvas.DrawImage(needle, draw::Affine::Rotation(30.0, pivot, place));
+//   canvas.DrawImage(needle, draw::Affine::Pivot(pivot, 30.0, place));
 //   canvas.StrokeLine({10, 10}, {100, 40}, 2.0, draw::Colour::Rgb(255, 255, 255));
 //
 // Coordinates are continuous: pixel (i, j) covers [i, i + 1) x [j, j + 1),
 // so its centre is (i + 0.5, j + 0.5); x to the right, y downward. Every
-// operation composes "over" what is already there. Nothing is random and
-// nothing depends on the machine: the same calls give the same pixels.
+// operation composes "over" what is already there, visiting only the pixels
+// that what it draws can reach. Image drawing is integer arithmetic: nothing
+// is random and nothing depends on the machine, the same calls give the same
+// pixels. A canvas keeps its buffer when it is redrawn at the same size, so
+// a frame drawn again and again allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +58,11 @@ struct Affine {
   static Affine Pivot(Point from, double degrees, Point to);
 };
 
+// One pixel as it lies in memory: red, green, blue, alpha bytes (red the low
+// byte of the word), the colours premultiplied by alpha (where alpha is 255
+// they are the plain colour).
+using Pixel = uint32_t;
+
 class Canvas {
  public:
   Canvas() = default;
@@ -62,12 +70,26 @@ class Canvas {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  const Colour& At(int x, int y) const { return pixels_[size_t(y) * width_ + x]; }
-  Colour& At(int x, int y) { return pixels_[size_t(y) * width_ + x]; }
-  // The pixel as 8-bit straight (not premultiplied) red, green, blue, alpha.
-  void Rgba8(int x, int y, uint8_t out[4]) const;
-  std::vector<uint8_t> Rgba8() const;
+  // The rows of 8-bit premultiplied RGBA, top row first, `stride()` bytes
+  // from one row's start to the next.
+  const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(pixels_.data()); }
+  uint8_t* data() { return reinterpret_cast<uint8_t*>(pixels_.data()); }
+  int stride() const { return width_ * 4; }
+  const Pixel* Row(int y) const { return pixels_.data() + size_t(y) * width_; }
+  Pixel* Row(int y) { return pixels_.data() + size_t(y) * width_; }
 
+  // The pixel as premultiplied 0 to 1 channels.
+  Colour At(int x, int y) const;
+  void Set(int x, int y, Colour colour);
+  // Row y as 8-bit straight (not premultiplied) red, green, blue, alpha.
+  void StraightRow(int y, uint8_t* out) const;
+  // Whether every pixel's alpha is 255.
+  bool Opaque() const;
+
+  // Makes this canvas width x height (keeping its buffer where it is big
+  // enough) filled with `fill`; or the same size and pixels as `other`.
+  void Reset(int width, int height, Colour fill = {});
+  void CopyFrom(const Canvas& other);
   void Fill(Colour colour);
   void Blend(int x, int y, Colour colour);
 
@@ -84,8 +106,17 @@ class Canvas {
   void DrawScaled(const Canvas& image, double k, const Box* content = nullptr);
   // The smallest box holding every pixel that is not fully transparent.
   Box ContentBox() const;
-  // `other` placed with its top-left corner at (x, y), unscaled.
-  void DrawAt(const Canvas& other, int x, int y, const Box* content = nullptr);
+  // Columns [from, to) of one row.
+  struct Run {
+    int from = 0, to = 0;
+  };
+  // `other` placed with its top-left corner at (x, y), unscaled. `opaque`,
+  // when given, is other's OpaqueRuns(): those pixels are copied, not composed.
+  void DrawAt(const Canvas& other, int x, int y, const Box* content = nullptr,
+              const std::vector<Run>* opaque = nullptr);
+  // The longest run of fully opaque pixels in each row (empty where none),
+  // into `runs` (its storage reused).
+  void OpaqueRuns(std::vector<Run>* runs) const;
 
   void FillDisc(Point centre, double radius, Colour colour);
   void FillRing(Point centre, double inner, double outer, Colour colour);
@@ -102,9 +133,14 @@ class Canvas {
   Colour Sample(double x, double y) const;
 
  private:
+  Pixel Texel(int x, int y) const;
+  // Bilinear sample at texel-space fixed-point (16 fraction bits) u, v:
+  // texel (i, j)'s centre is at (i << 16, j << 16).
+  Pixel SampleFixed(int32_t u, int32_t v) const;
+
   int width_ = 0;
   int height_ = 0;
-  std::vector<Colour> pixels_;
+  std::vector<Pixel> pixels_;
 };
 
 }  // namespace draw

@@ -1,5 +1,6 @@
 #include "standin_host/draw/gauge_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "standin_host/bitmap_resource.h"
@@ -49,16 +50,21 @@ Canvas PictureOfBitmap(HMODULE module, uint32_t id) {
     for (int x = 0; x < bitmap->width; ++x) {
       const RGBQUAD& c = bitmap->palette[bitmap->Index(x, y)];
       if (c.rgbRed || c.rgbGreen || c.rgbBlue)
-        picture.At(x, y) = Colour::Rgb(c.rgbRed, c.rgbGreen, c.rgbBlue);
+        picture.Set(x, y, Colour::Rgb(c.rgbRed, c.rgbGreen, c.rgbBlue));
     }
   }
   return picture;
 }
 
-GaugeRenderer::GaugeRenderer(standin::Host& host) : host_(host) {
+GaugeRenderer::GaugeRenderer(standin::Host& host) : host_(host), elements_(host.Elements()) {
   background_width_ = host.BackgroundWidth();
   background_height_ = host.BackgroundHeight();
-  for (ElementHeader* element : host.Elements()) {
+  // The static images before the first element that moves lie beneath
+  // everything else, the same in every frame.
+  while (fixed_count_ < elements_.size() &&
+         elements_[fixed_count_]->kind == layout::kKindStaticImage)
+    ++fixed_count_;
+  for (ElementHeader* element : elements_) {
     Picture& entry = bitmaps_[element->bitmap_id];
     entry.image = PictureOfBitmap(host.module(), element->bitmap_id);
     entry.content = entry.image.ContentBox();
@@ -67,21 +73,22 @@ GaugeRenderer::GaugeRenderer(standin::Host& host) : host_(host) {
     if (window.width() != entry.image.width() || window.height() != entry.image.height()) continue;
     // (1,1,1), the near-black that is not transparent, marks the interior.
     // Both are kept cut to the window's box, which lies at window_corner.
-    const Colour interior = Colour::Rgb(1, 1, 1);
+    constexpr Pixel kInterior = 0xFF010101;
     const Box box = window.ContentBox();
     entry.window_corner = {double(box.left), double(box.top)};
     entry.window = Canvas(box.right - box.left, box.bottom - box.top);
     entry.rim = Canvas(entry.window.width(), entry.window.height());
     for (int y = box.top; y < box.bottom; ++y) {
       for (int x = box.left; x < box.right; ++x) {
-        const Colour& c = window.At(x, y);
-        if (c.a == 0) continue;
-        if (c.r == interior.r && c.g == interior.g && c.b == interior.b)
-          entry.window.At(x - box.left, y - box.top) = {0, 0, 0, 1};
+        const Pixel c = window.Row(y)[x];
+        if (c == 0) continue;
+        if (c == kInterior)
+          entry.window.Set(x - box.left, y - box.top, {0, 0, 0, 1});
         else
-          entry.rim.At(x - box.left, y - box.top) = c;
+          entry.rim.Row(y - box.top)[x - box.left] = c;
       }
     }
+    entry.rim_content = entry.rim.ContentBox();
   }
 }
 
@@ -96,13 +103,13 @@ double GaugeRenderer::scale() const {
 
 int GaugeRenderer::height() const { return int(std::lround(background_height_ * scale())); }
 
-const GaugeRenderer::Picture* GaugeRenderer::Find(uint32_t bitmap_id) const {
+GaugeRenderer::Picture* GaugeRenderer::Find(uint32_t bitmap_id) {
   auto found = bitmaps_.find(bitmap_id);
   return found == bitmaps_.end() || found->second.image.width() == 0 ? nullptr : &found->second;
 }
 
 const NeedleElement* GaugeRenderer::CalibratedNeedle() const {
-  for (ElementHeader* element : host_.Elements()) {
+  for (ElementHeader* element : elements_) {
     if (element->kind != layout::kKindNeedle) continue;
     auto* needle = reinterpret_cast<const NeedleElement*>(element);
     if (needle->calibration && needle->calibration_count > 0) return needle;
@@ -110,34 +117,83 @@ const NeedleElement* GaugeRenderer::CalibratedNeedle() const {
   return nullptr;
 }
 
-Canvas GaugeRenderer::Render(const RenderOptions& options) {
-  Canvas canvas(width(), height(), options.panel);
+const Canvas& GaugeRenderer::Render(const RenderOptions& options) {
+  const int w = width(), h = height();
   const double k = scale();
-  if (options.printed_scale) {
-    // The printed scale stays as it is from frame to frame: drawn once a size.
-    const NeedleElement* needle = CalibratedNeedle();
-    if (needle && (scale_.width() != canvas.width() || scale_.height() != canvas.height() ||
-                   scale_style_.divisor != options.scale.divisor ||
-                   scale_style_.round_to != options.scale.round_to ||
-                   scale_style_.minor_step != options.scale.minor_step ||
-                   scale_style_.unit != options.scale.unit)) {
-      scale_ = Canvas(canvas.width(), canvas.height());
-      scale_style_ = options.scale;
-      DrawPrintedScale(scale_, k, *needle, options.scale);
-    }
-    if (needle) canvas.DrawAt(scale_, 0, 0);
+  const NeedleElement* needle = options.printed_scale ? CalibratedNeedle() : nullptr;
+  // The printed scale stays as it is from frame to frame: drawn once a size.
+  if (needle && (scale_.width() != w || scale_.height() != h ||
+                 scale_style_.divisor != options.scale.divisor ||
+                 scale_style_.round_to != options.scale.round_to ||
+                 scale_style_.minor_step != options.scale.minor_step ||
+                 scale_style_.unit != options.scale.unit)) {
+    scale_.Reset(w, h);
+    scale_style_ = options.scale;
+    DrawPrintedScale(scale_, k, *needle, options.scale);
+    underlay_stale_ = true;
   }
-  for (ElementHeader* element : host_.Elements()) {
-    const bool draw = !options.draw_element || options.draw_element(*element);
-    DrawElement(canvas, element, draw, options);
+  // So does what lies beneath the moving elements: the panel, the scale
+  // and the fixed images, drawn again only when one of them changes.
+  drawn_.resize(elements_.size());
+  for (size_t i = 0; i < elements_.size(); ++i)
+    drawn_[i] = !options.draw_element || options.draw_element(*elements_[i]);
+  const Colour& panel = options.panel;
+  const bool same_underlay =
+      !underlay_stale_ && underlay_.width() == w && underlay_.height() == h &&
+      underlay_panel_.r == panel.r && underlay_panel_.g == panel.g &&
+      underlay_panel_.b == panel.b && underlay_panel_.a == panel.a &&
+      underlay_scale_ == (needle != nullptr) &&
+      std::equal(drawn_.begin(), drawn_.begin() + fixed_count_, underlay_drawn_.begin(),
+                 underlay_drawn_.end());
+  if (!same_underlay) {
+    underlay_.Reset(w, h, panel);
+    if (needle) underlay_.DrawAt(scale_, 0, 0);
+    for (size_t i = 0; i < fixed_count_; ++i)
+      DrawElement(underlay_, elements_[i], drawn_[i], options);
+    underlay_panel_ = panel;
+    underlay_scale_ = needle != nullptr;
+    underlay_stale_ = false;
+    underlay_drawn_.assign(drawn_.begin(), drawn_.begin() + fixed_count_);
   }
-  if (options.outlines) DrawMouseOutlines(canvas, k, host_.installed_mouse_rects());
-  return canvas;
+  frame_.CopyFrom(underlay_);
+  for (size_t i = fixed_count_; i < elements_.size(); ++i)
+    DrawElement(frame_, elements_[i], drawn_[i], options);
+  if (options.outlines) DrawMouseOutlines(frame_, k, host_.installed_mouse_rects());
+  return frame_;
 }
 
 void GaugeRenderer::Advance() {
   Canvas nothing;
-  for (ElementHeader* element : host_.Elements()) DrawElement(nothing, element, false, {});
+  for (ElementHeader* element : elements_) DrawElement(nothing, element, false, {});
+}
+
+void GaugeRenderer::DrawMoved(Canvas& canvas, Picture& picture, Point at) {
+  if (picture.content.empty()) return;
+  const double k = scale();
+  const double x = at.x * k, y = at.y * k;
+  const double whole_x = std::floor(x), whole_y = std::floor(y);
+  const Point phase{x - whole_x, y - whole_y};
+  Picture::Moved& moved = picture.moved;
+  if (moved.scale != k || moved.phase.x != phase.x || moved.phase.y != phase.y) {
+    // Filtered once at this scale and fraction of a pixel, a pixel wider
+    // than the content for the filter; the same size whatever the fraction,
+    // so that moving allocates nothing.
+    const Box& c = picture.content;
+    moved.left = int(std::floor((c.left - 1) * k + phase.x));
+    moved.top = int(std::floor((c.top - 1) * k + phase.y));
+    moved.image.Reset(int(std::ceil((c.right - c.left + 2) * k)) + 1,
+                      int(std::ceil((c.bottom - c.top + 2) * k)) + 1);
+    moved.image.DrawImage(picture.image,
+                          Affine::Scale(k).Then(Affine::Translation(phase.x - moved.left,
+                                                                    phase.y - moved.top)),
+                          &c);
+    moved.content = moved.image.ContentBox();
+    moved.image.OpaqueRuns(&moved.opaque);
+    moved.scale = k;
+    moved.phase = phase;
+  }
+  canvas.DrawAt(moved.image, int(whole_x) + moved.left, int(whole_y) + moved.top, &moved.content,
+                &moved.opaque);
 }
 
 void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, bool draw,
@@ -146,7 +202,7 @@ void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, bool dra
   auto value = [&](ValueCallback callback, HostVariable* variable) {
     return callback ? host_.CallValue(callback, variable) : 0.0;
   };
-  const Picture* bitmap = Find(element->bitmap_id);
+  Picture* bitmap = Find(element->bitmap_id);
   const Point position{double(element->position_x), double(element->position_y)};
   switch (element->kind) {
     case layout::kKindStaticImage:
@@ -154,8 +210,7 @@ void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, bool dra
         if (position.x == 0 && position.y == 0)
           canvas.DrawScaled(bitmap->image, scale(), &bitmap->content);
         else
-          canvas.DrawImage(bitmap->image, Affine::Translation(position.x, position.y).Then(screen),
-                           &bitmap->content);
+          DrawMoved(canvas, *bitmap, position);
       }
       break;
     case layout::kKindNeedle: {
@@ -175,10 +230,7 @@ void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, bool dra
       auto* slider = reinterpret_cast<SliderElement*>(element);
       const double dx = value(slider->x.callback, &slider->x.source) * slider->x.scale;
       const double dy = value(slider->y.callback, &slider->y.source) * slider->y.scale;
-      if (draw && bitmap)
-        canvas.DrawImage(bitmap->image,
-                         Affine::Translation(position.x + dx, position.y + dy).Then(screen),
-                         &bitmap->content);
+      if (draw && bitmap) DrawMoved(canvas, *bitmap, {position.x + dx, position.y + dy});
       break;
     }
     case layout::kKindSprite: {
@@ -200,7 +252,7 @@ void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, bool dra
       if (options.sprite_windows && bitmap->window.width() > 0) {
         canvas.DrawImageThrough(bitmap->image, turned, bitmap->window, window_place,
                                 &bitmap->content);
-        canvas.DrawImage(bitmap->rim, window_place);
+        canvas.DrawImage(bitmap->rim, window_place, &bitmap->rim_content);
       } else {
         canvas.DrawImage(bitmap->image, turned, &bitmap->content);
       }

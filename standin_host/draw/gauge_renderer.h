@@ -4,9 +4,10 @@
 //   standin::Host host;  host.Load(path, &error);
 //   host.SetScreenWidth(400);  host.Install(0);  host.Initialize();
 //   draw::GaugeRenderer renderer(host);
-//   draw::Canvas picture = renderer.Render({.printed_scale = true});
+//   const draw::Canvas& picture = renderer.Render({.printed_scale = true});
 //
-// One Render is one frame: it calls every value callback of the tree once
+// One Render is one frame, drawn into a canvas the renderer keeps (valid
+// until the next Render): it calls every value callback of the tree once
 // (through Host::CallValue, which refreshes the element's variable from its
 // token first) and draws, over the panel colour:
 //   - each static image at its position, the background at the origin;
@@ -23,12 +24,15 @@
 //   - each slider's bitmap moved by its x and y values times their factors;
 // children after their parent, colour (0,0,0) transparent everywhere, all
 // of it scaled to the on-screen width of the host's image record with
-// filtered sampling.
+// filtered sampling. What does not move (the panel, the printed scale and
+// the static images beneath the first moving element) is composed once and
+// copied into each frame.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "frame/elements.h"
 #include "standin_host/draw/canvas.h"
@@ -78,7 +82,7 @@ class GaugeRenderer {
   // Reads the bitmaps that the loaded module's elements name.
   explicit GaugeRenderer(standin::Host& host);
 
-  Canvas Render(const RenderOptions& options);
+  const Canvas& Render(const RenderOptions& options);
   // One frame's callback calls without drawing.
   void Advance();
 
@@ -96,17 +100,44 @@ class GaugeRenderer {
     Box content;    // where the image is not transparent
     Canvas window;  // coverage of the window's interior; empty for none
     Canvas rim;
+    Box rim_content;
     Point window_corner;  // where both lie in the sprite's own pixels
+    // The image filtered at `scale` and shifted by `phase` (fractions of a
+    // pixel), its top-left pixel at (left, top) from the shift's whole part.
+    struct Moved {
+      Canvas image;
+      Box content;
+      std::vector<Canvas::Run> opaque;
+      double scale = 0;
+      Point phase;
+      int left = 0, top = 0;
+    } moved;
   };
-  const Picture* Find(uint32_t bitmap_id) const;
+  Picture* Find(uint32_t bitmap_id);
+  // A picture moved, not turned, with its top-left corner at `at`
+  // (background pixels): composed at whole pixels from the filtered copy,
+  // which is made again only when the scale or the fraction of a pixel
+  // changes.
+  void DrawMoved(Canvas& canvas, Picture& picture, Point at);
   void DrawElement(Canvas& canvas, ElementHeader* element, bool draw, const RenderOptions& options);
 
   standin::Host& host_;
+  std::vector<ElementHeader*> elements_;  // parents before children
+  size_t fixed_count_ = 0;                // leading static images
   int background_width_ = 0;
   int background_height_ = 0;
   std::map<uint32_t, Picture> bitmaps_;
   Canvas scale_;  // the printed scale last drawn, on nothing
   ScaleStyle scale_style_;
+  // The panel, the scale and the fixed images as last composed, and what
+  // they were composed of.
+  Canvas underlay_;
+  bool underlay_stale_ = true;
+  Colour underlay_panel_;
+  bool underlay_scale_ = false;
+  std::vector<bool> underlay_drawn_;
+  std::vector<bool> drawn_;  // this frame's draw_element answers
+  Canvas frame_;
 };
 
 // A module bitmap as a picture, colour (0,0,0) transparent.

@@ -1,0 +1,191 @@
+#include "preview/command_line.h"
+
+#include "preview/numbers.h"
+
+namespace preview {
+
+const char kUsage[] =
+    "usage: gauge_preview MODULE.gau [--set NAME=VALUE]... [--width PIXELS]\n"
+    "         [--click X,Y[,EVENT]]... [--updates N] [--no-scale] [--outlines]\n"
+    "         [--whole-sprites] [--trace FLIGHT.csv [--sheet-only]] -o OUTPUT\n"
+    "         [--rate N] [--fps N]\n"
+    "       gauge_preview --panel MODULE.gau...|DIR [options] -o OUTPUT\n"
+    "       gauge_preview --panel-cfg PANEL.cfg [--gauges DIR] [--panel-window N]\n"
+    "         [options] -o OUTPUT\n"
+    "       gauge_preview MODULE.gau|--panel ...|--panel-cfg ... --window [--rate N]\n"
+    "         [--trace FLIGHT.csv] [options] [-o PICTURE_PREFIX]\n"
+    "  --width 1..2048, --updates 1..1000000, --click X,Y from -65536 to 65536,\n"
+    "  --rate 1..1000 rounds a second (default 18), --fps 0.01..1000,\n"
+    "  --panel-window 0..99,\n"
+    "  EVENT in hex (0x20000000, the default) or decimal; values may also be\n"
+    "  given as --option=VALUE. Exit status 1: input that cannot be used,\n"
+    "  2: a command line that cannot be understood.\n";
+
+namespace {
+
+Failure Usage(const std::string& message) {
+  return Failure{message + " (gauge_preview --help shows the usage)", 2};
+}
+
+Failure BadValue(const std::string& option, const std::string& value, const std::string& rule) {
+  return Usage(option + " " + Quoted(value) + ": " + rule);
+}
+
+bool IsFlag(const std::string& name) {
+  return name == "--no-scale" || name == "--outlines" || name == "--whole-sprites" ||
+         name == "--panel" || name == "--sheet-only" || name == "--help" || name == "-h" ||
+         name == "--window";
+}
+
+bool TakesValue(const std::string& name) {
+  return name == "-o" || name == "--trace" || name == "--width" || name == "--updates" ||
+         name == "--set" || name == "--click" || name == "--panel-cfg" || name == "--gauges" ||
+         name == "--panel-window" || name == "--rate" || name == "--fps";
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == separator)
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  return parts;
+}
+
+std::optional<Failure> ParseClick(const std::string& value, Action* action) {
+  const std::vector<std::string> parts = Split(value, ',');
+  const std::string rule = "needs X,Y or X,Y,EVENT: whole numbers from -65536 to 65536, "
+                           "EVENT in hex (0x...) or decimal";
+  if (parts.size() != 2 && parts.size() != 3) return BadValue("--click", value, rule);
+  int64_t x = 0, y = 0;
+  if (!ParseWhole(parts[0], -kMaxClickCoordinate, kMaxClickCoordinate, &x) ||
+      !ParseWhole(parts[1], -kMaxClickCoordinate, kMaxClickCoordinate, &y) ||
+      (parts.size() == 3 && !ParseEvent(parts[2], &action->event)))
+    return BadValue("--click", value, rule);
+  action->x = int(x);
+  action->y = int(y);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Options* options) {
+  bool given_output = false, given_trace = false, given_width = false, given_updates = false;
+  bool given_panel_cfg = false, given_gauges = false, given_panel_window = false;
+  bool given_rate = false, given_fps = false;
+  bool only_modules = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (only_modules || arg.empty() || arg[0] != '-') {
+      if (arg.empty()) return Usage("an empty argument where a module was expected");
+      options->modules.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      only_modules = true;
+      continue;
+    }
+    // --name=value and -o=value stand for the name and the value apart.
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    if (IsFlag(name)) {
+      if (equals != std::string::npos) return Usage(name + " takes no value, not " + Quoted(arg));
+      if (name == "--no-scale") options->printed_scale = false;
+      if (name == "--outlines") options->outlines = true;
+      if (name == "--whole-sprites") options->whole_sprites = true;
+      if (name == "--panel") options->panel = true;
+      if (name == "--sheet-only") options->sheet_only = true;
+      if (name == "--help" || name == "-h") options->help = true;
+      if (name == "--window") options->window = true;
+      continue;
+    }
+    if (!TakesValue(name)) return Usage("unknown option " + Quoted(name));
+    std::string value;
+    if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return Usage(name + " needs a value");
+    }
+    auto once = [&](bool* given) -> std::optional<Failure> {
+      if (*given) return Usage(name + " given twice");
+      *given = true;
+      return std::nullopt;
+    };
+    if (name == "-o") {
+      if (auto failure = once(&given_output)) return failure;
+      if (value.empty()) return Usage("-o needs a file name, not ''");
+      options->output = value;
+    } else if (name == "--trace") {
+      if (auto failure = once(&given_trace)) return failure;
+      if (value.empty()) return Usage("--trace needs a file name, not ''");
+      options->trace = value;
+    } else if (name == "--width") {
+      if (auto failure = once(&given_width)) return failure;
+      int64_t width = 0;
+      if (!ParseWhole(value, kMinWidth, kMaxWidth, &width))
+        return BadValue(name, value, "must be a whole number of pixels from 1 to 2048");
+      options->width = int(width);
+    } else if (name == "--updates") {
+      if (auto failure = once(&given_updates)) return failure;
+      int64_t updates = 0;
+      if (!ParseWhole(value, 1, kMaxUpdates, &updates))
+        return BadValue(name, value, "must be a whole number from 1 to 1000000");
+      options->updates = int(updates);
+    } else if (name == "--panel-cfg") {
+      if (auto failure = once(&given_panel_cfg)) return failure;
+      if (value.empty()) return Usage("--panel-cfg needs a file name, not ''");
+      options->panel_cfg = value;
+    } else if (name == "--gauges") {
+      if (auto failure = once(&given_gauges)) return failure;
+      if (value.empty()) return Usage("--gauges needs a folder, not ''");
+      options->gauges = value;
+    } else if (name == "--panel-window") {
+      if (auto failure = once(&given_panel_window)) return failure;
+      int64_t window = 0;
+      if (!ParseWhole(value, 0, kMaxPanelWindow, &window))
+        return BadValue(name, value, "must be a window number from 0 to 99");
+      options->panel_window = int(window);
+    } else if (name == "--rate" || name == "--fps") {
+      if (auto failure = once(name == "--rate" ? &given_rate : &given_fps)) return failure;
+      const double low = name == "--rate" ? 1 : 0.01;
+      double number = 0;
+      if (!ParseNumber(value, &number) || number < low || number > 1000)
+        return BadValue(name, value,
+                        name == "--rate" ? "must be updates a second from 1 to 1000"
+                                         : "must be frames a second from 0.01 to 1000");
+      (name == "--rate" ? options->rate : options->fps) = number;
+    } else if (name == "--set") {
+      std::string variable, text, error;
+      Action action;
+      if (!SplitAssignment(value, &variable, &text) || variable.empty())
+        return BadValue(name, value, "needs NAME=VALUE");
+      if (!ToTokens(variable, text, &action.set, &error)) return Failure{"--set: " + error};
+      options->actions.push_back(action);
+    } else if (name == "--click") {
+      Action action;
+      if (auto failure = ParseClick(value, &action)) return failure;
+      options->actions.push_back(action);
+    }
+  }
+  if (options->help) return std::nullopt;
+  if (!options->panel_cfg.empty() && (options->panel || !options->modules.empty()))
+    return Usage("--panel-cfg draws its own modules: give no module and no --panel");
+  if (options->panel_cfg.empty() && (given_gauges || given_panel_window))
+    return Usage("--gauges and --panel-window go with --panel-cfg");
+  if (options->panel_cfg.empty() && options->modules.empty()) return Usage("no module given");
+  if (options->window && (given_fps || given_updates || options->sheet_only))
+    return Usage("--fps, --updates and --sheet-only are for pictures, not --window");
+  if (options->trace.empty() && !options->window && (given_rate || given_fps))
+    return Usage("--rate and --fps go with --trace or --window");
+  if (options->output.empty() && !options->window) return Usage("no output given (-o FILE)");
+  if (options->sheet_only && options->trace.empty()) return Usage("--sheet-only needs --trace");
+  if (!options->panel && options->modules.size() > 1)
+    return Usage("more than one module given without --panel");
+  return std::nullopt;
+}
+
+}  // namespace preview

@@ -1,0 +1,325 @@
+#include "preview/scene.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "preview/bmp_file.h"
+#include "preview/file_checks.h"
+#include "preview/module_file.h"
+#include "preview/panel_cfg.h"
+#include "preview/scale_style.h"
+#include "preview/variables.h"
+#include "standin_host/bitmap_resource.h"
+#include "standin_host/native_path.h"
+
+namespace preview {
+
+namespace {
+
+const draw::Colour kRowPanel = draw::Colour::Rgb(40, 42, 45);
+const draw::Colour kCaption = draw::Colour::Rgb(190, 190, 180);
+const draw::Colour kUnserved = draw::Colour::Rgb(235, 64, 52);
+
+
+std::string Stem(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// `picture` made `height` pixels tall at the same width, columns untouched:
+// shrunk, each row is the mean of the rows it covers by area; stretched,
+// each row is interpolated between the two nearest row centres.
+draw::Canvas Stretched(const draw::Canvas& picture, int height) {
+  draw::Canvas out(picture.width(), height);
+  const double step = double(picture.height()) / height;
+  for (int j = 0; j < height; ++j) {
+    const double from = j * step, to = (j + 1) * step;
+    const double centre = std::clamp((j + 0.5) * step - 0.5, 0.0, picture.height() - 1.0);
+    for (int x = 0; x < picture.width(); ++x) {
+      double r = 0, g = 0, b = 0, a = 0;
+      auto add = [&](int y, double weight) {
+        const draw::Colour c = picture.At(x, y);
+        r += c.r * weight, g += c.g * weight, b += c.b * weight, a += c.a * weight;
+      };
+      if (step >= 1) {
+        for (int y = int(from); y < std::min(double(picture.height()), std::ceil(to)); ++y)
+          add(y, (std::min(to, y + 1.0) - std::max(from, double(y))) / step);
+      } else {
+        const int y = std::min(int(centre), picture.height() - 2 < 0 ? 0 : picture.height() - 2);
+        const double part = centre - y;
+        add(y, 1 - part);
+        if (part > 0) add(y + 1, part);
+      }
+      out.Blend(x, j, {float(r), float(g), float(b), float(a)});  // over nothing: the colour
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool Scene::Open(SceneGauge& gauge, const std::string& path, const SceneOptions& options,
+                 std::string* error) {
+  const std::wstring wide = standin::NativeWidePath(path);
+  if (auto problem = ModuleFileProblem(wide)) {
+    *error = path + ": " + *problem;
+    return false;
+  }
+  // The host reads names in UTF-8, so every character of the name survives.
+  const std::string native = Utf8(wide);
+  auto host = std::make_unique<standin::Host>();
+  if (!host->Load(native, error)) {
+    if (error->find("cannot be loaded") != std::string::npos)
+      if (auto missing = MissingDependency(wide)) *error = native + ": " + *missing;
+    if (error->rfind(native, 0) == 0) error->replace(0, native.size(), path);
+    return false;
+  }
+  if (!host->gauge() || !host->root() ||
+      !standin::FindBitmap(host->module(), layout::kBackgroundBitmapId)) {
+    *error = path + ": not a gauge module (no gauge header with a background bitmap)";
+    return false;
+  }
+  // Nothing reads the host's record of service calls.
+  host->SetCallLimit(0);
+  host->SetVariable(kUnitSystemToken, kMetres);
+  gauge.host = std::move(host);
+  gauge.options.printed_scale = options.printed_scale;
+  gauge.options.outlines = options.outlines;
+  gauge.options.sprite_windows = !options.whole_sprites;
+  gauge.path = path;
+  return true;
+}
+
+void Scene::Start(const std::vector<DesignBox>& boxes) {
+  k_ = design_width_ > 0 && width_ > 0 ? double(width_) / design_width_ : 1.0;
+  if (width_ <= 0) width_ = design_width_;
+  height_ = int(std::lround(design_height_ * k_));
+  for (size_t i = 0; i < gauges_.size(); ++i) {
+    SceneGauge& gauge = *gauges_[i];
+    const DesignBox& box = boxes[i];
+    gauge.left = int(std::lround(box.x * k_));
+    gauge.top = int(std::lround(box.y * k_));
+    if (!gauge.host) {
+      gauge.width = int(std::lround(box.width * k_));
+      gauge.height = int(std::lround(box.height * k_));
+      continue;
+    }
+    standin::Host& host = *gauge.host;
+    const double design_width = box.width > 0 ? box.width : host.BackgroundWidth();
+    gauge.width = std::max(1, int(std::lround(design_width * k_)));
+    host.SetScreenWidth(gauge.width);
+    host.Install(0);
+    host.Initialize();
+    gauge.live = true;
+    gauge.renderer.emplace(host);
+    // Labelled in the units of what the needle shows, once the gauge has
+    // set up its variables.
+    gauge.options.scale = ScaleStyleOf(host, gauge.renderer->CalibratedNeedle());
+    gauge.height = box.height > 0 ? std::max(1, int(std::lround(box.height * k_)))
+                                  : gauge.renderer->height();
+  }
+}
+
+Scene::~Scene() {
+  // Each module destroyed and unloaded in turn, the last made first.
+  for (size_t i = gauges_.size(); i-- > 0;) {
+    SceneGauge& gauge = *gauges_[i];
+    if (gauge.live) {
+      gauge.host->Destroy();
+    }
+    gauge.renderer.reset();
+    gauge.host.reset();
+  }
+}
+
+std::unique_ptr<Scene> Scene::OfModule(const std::string& path, const SceneOptions& options,
+                                       std::string* error) {
+  std::unique_ptr<Scene> scene(new Scene);
+  auto gauge = std::make_unique<SceneGauge>();
+  gauge->name = path;
+  if (!Open(*gauge, path, options, error)) return nullptr;
+  scene->design_width_ = gauge->host->BackgroundWidth();
+  scene->design_height_ = gauge->host->BackgroundHeight();
+  scene->width_ = options.width;
+  scene->gauges_.push_back(std::move(gauge));
+  scene->Start({DesignBox{}});
+  return scene;
+}
+
+std::unique_ptr<Scene> Scene::SideBySide(const std::vector<std::string>& paths,
+                                         const SceneOptions& options, std::string* error) {
+  constexpr int kMargin = 16, kCaptionHeight = 22;
+  std::unique_ptr<Scene> scene(new Scene);
+  int tallest = 0;
+  for (const std::string& path : paths) {
+    auto gauge = std::make_unique<SceneGauge>();
+    gauge->name = path;
+    if (!Open(*gauge, path, options, error)) return nullptr;
+    tallest = std::max(tallest, int(gauge->host->BackgroundHeight()));
+    scene->gauges_.push_back(std::move(gauge));
+  }
+  std::vector<DesignBox> boxes;
+  int x = kMargin;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const standin::Host& host = *scene->gauges_[i]->host;
+    const int w = host.BackgroundWidth(), h = host.BackgroundHeight();
+    boxes.push_back({double(x), double(kMargin + (tallest - h) / 2)});
+    scene->labels_.push_back({Stem(paths[i]), {x + w / 2.0, kMargin + tallest + kCaptionHeight / 2.0 + 4},
+                              9, kCaption});
+    x += w + kMargin;
+  }
+  scene->design_width_ = x;
+  scene->design_height_ = tallest + 2 * kMargin + kCaptionHeight;
+  scene->fill_ = kRowPanel;
+  scene->width_ = options.width;
+  scene->Start(boxes);
+  return scene;
+}
+
+std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
+                                            const std::string& gauges_dir, int window,
+                                            const SceneOptions& options, std::string* error,
+                                            std::vector<std::string>* warnings) {
+  constexpr double kUnservedSide = 64;
+  constexpr size_t kMaxPanelCfg = 1u << 20;
+  const std::optional<std::string> text = ReadInputFile(cfg_path, kMaxPanelCfg, error);
+  if (!text) return nullptr;
+  const PanelWindow panel = ReadPanelWindow(*text, window);
+  char section[32];
+  std::snprintf(section, sizeof section, "[Window%02d]", window);
+  if (!panel.found) {
+    *error = cfg_path + ": no " + section + " section";
+    return nullptr;
+  }
+  if (panel.file.empty()) {
+    *error = cfg_path + ": " + section + " names no bitmap (file=)";
+    return nullptr;
+  }
+  // The bitmap lies beside the panel.cfg unless its name says otherwise.
+  const bool absolute = panel.file[0] == '/' || panel.file[0] == '\\' ||
+                        (panel.file.size() > 1 && panel.file[1] == ':');
+  const size_t slash = cfg_path.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "" : cfg_path.substr(0, slash + 1);
+  std::unique_ptr<Scene> scene(new Scene);
+  const std::string bitmap = absolute ? panel.file : folder + panel.file;
+  if (!ReadBmp(bitmap, &scene->background_, error)) return nullptr;
+  scene->inputs_ = {cfg_path, bitmap};
+  scene->design_width_ = scene->background_.width();
+  scene->design_height_ = scene->background_.height();
+  scene->width_ = options.width;
+
+  const char* separator = gauges_dir.find('/') == std::string::npos ? "\\" : "/";
+  std::vector<DesignBox> boxes;
+  for (const PanelGaugeLine& line : panel.gauges) {
+    auto gauge = std::make_unique<SceneGauge>();
+    gauge->name = cfg_path + ":" + std::to_string(line.line) + ": " + line.text;
+    gauge->label = line.module.empty() ? line.text.substr(0, line.text.find('=')) : line.module;
+    std::string problem = line.problem;
+    if (problem.empty() && Open(*gauge, gauges_dir + separator + line.module, options, &problem)) {
+      // Over the panel bitmap: no printed scale, nothing beneath the module.
+      gauge->options.printed_scale = false;
+      gauge->options.panel = draw::Colour{};
+      boxes.push_back({double(line.x), double(line.y), double(line.width), double(line.height)});
+    } else {
+      warnings->push_back(gauge->name + ": " + problem);
+      const double side = line.width ? line.width : kUnservedSide;
+      boxes.push_back({double(line.x), double(line.y), side, line.height ? line.height : side});
+    }
+    scene->gauges_.push_back(std::move(gauge));
+  }
+  scene->Start(boxes);
+  return scene;
+}
+
+void Scene::Set(const std::vector<std::pair<uint32_t, double>>& values) {
+  for (auto& gauge : gauges_)
+    if (gauge->host)
+      for (const auto& [token, value] : values) gauge->host->SetVariable(token, value);
+}
+
+int Scene::GaugeAt(int x, int y) const {
+  for (size_t i = gauges_.size(); i-- > 0;) {
+    const SceneGauge& g = *gauges_[i];
+    if (g.live && x >= g.left && x < g.left + g.width && y >= g.top && y < g.top + g.height)
+      return int(i);
+  }
+  return -1;
+}
+
+std::optional<uint32_t> Scene::ClickGauge(int index, int x, int y, uint32_t event) {
+  if (index < 0 || size_t(index) >= gauges_.size() || !gauges_[index]->live) return std::nullopt;
+  SceneGauge& gauge = *gauges_[index];
+  // A gauge drawn to another height than its own is stretched: so is the
+  // point.
+  const int own_height = gauge.renderer->height();
+  const int gx = x - gauge.left;
+  const int gy = gauge.height == own_height
+                     ? y - gauge.top
+                     : int(std::floor((y - gauge.top) * double(own_height) / gauge.height));
+  return gauge.host->Click(gx, gy, event);
+}
+
+std::optional<uint32_t> Scene::Click(int x, int y, uint32_t event, int* gauge) {
+  const int index = GaugeAt(x, y);
+  if (gauge) *gauge = index;
+  return ClickGauge(index, x, y, event);
+}
+
+void Scene::Update() {
+  for (auto& gauge : gauges_) {
+    if (!gauge->live) continue;
+    gauge->host->Update();
+    gauge->renderer->Advance();
+  }
+}
+
+draw::Canvas Scene::Render() {
+  draw::Canvas canvas(width_, height_, fill_);
+  if (background_.width() > 0) canvas.DrawScaled(background_, k_);
+  for (auto& owned : gauges_) {
+    SceneGauge& gauge = *owned;
+    if (!gauge.live) {
+      const double inset = std::max(1.0, k_);
+      canvas.StrokeRect(gauge.left, gauge.top, gauge.left + gauge.width, gauge.top + gauge.height,
+                        inset, kUnserved);
+      const double fit =
+          (gauge.width - 4 * inset) / std::max(1.0, draw::Canvas::TextWidth(gauge.label, 1.0));
+      canvas.Text(gauge.label, {gauge.left + gauge.width / 2.0, gauge.top + gauge.height / 2.0},
+                  std::min(9 * k_, fit), kUnserved);
+      continue;
+    }
+    gauge.host->Update();
+    gauge.picture = gauge.renderer->Render(gauge.options);
+    if (gauge.picture.height() == gauge.height)
+      canvas.DrawAt(gauge.picture, gauge.left, gauge.top);
+    else
+      canvas.DrawAt(Stretched(gauge.picture, gauge.height), gauge.left, gauge.top);
+  }
+  for (const Label& label : labels_)
+    canvas.Text(label.text, {label.centre.x * k_, label.centre.y * k_}, label.height * k_,
+                label.colour);
+  return canvas;
+}
+
+std::vector<std::string> Scene::inputs() const {
+  std::vector<std::string> files = inputs_;
+  for (const auto& gauge : gauges_)
+    if (!gauge->path.empty()) files.push_back(gauge->path);
+  return files;
+}
+
+std::optional<std::string> Scene::Trouble() const {
+  for (const auto& gauge : gauges_) {
+    if (!gauge->host) continue;
+    if (gauge->host->faulted()) return gauge->name + ": " + gauge->host->fault();
+    if (!gauge->host->errors().empty()) return gauge->name + ": " + gauge->host->errors().front();
+  }
+  return std::nullopt;
+}
+
+}  // namespace preview

@@ -1,0 +1,143 @@
+// A panel of live gauges: each gauge is a module loaded in its own
+// stand-in host with its renderer, placed at a position and an on-screen
+// size on the panel's canvas, over the panel's own picture. It is the one
+// way the preview draws anything, whether
+//   - one module alone (the picture is the gauge at its on-screen width),
+//   - modules side by side with their names beneath them, or
+//   - a window of a panel.cfg: the window's bitmap with each gauge line's
+//     module on it (see OfPanelWindow).
+//
+//   std::string error;
+//   auto scene = preview::Scene::OfModule("vario10.gau", {.width = 400}, &error);
+//   if (!scene) ... error
+//   scene->Set({{65, 256.0}});                 // a host variable, on every gauge
+//   scene->Click(120, 80, 0x20000000);         // panel pixels, to the gauge there
+//   scene->Update();                           // one callback round, nothing drawn
+//   draw::Canvas frame = scene->Render();      // one callback round, drawn
+//   if (auto trouble = scene->Trouble()) ...   // a module that faulted
+//
+// Coordinates are on-screen panel pixels: the canvas Render returns is
+// width() x height(), and --width scales the whole panel. Every module of a
+// scene is installed and live at once, as in the simulator; every call into
+// a module goes through its own host.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "standin_host/draw/canvas.h"
+#include "standin_host/draw/gauge_renderer.h"
+#include "standin_host/host.h"
+
+namespace preview {
+
+struct SceneOptions {
+  int width = 0;               // on-screen width of the whole panel; 0: its design width
+  bool printed_scale = true;   // a scale beneath transparent faces (not on a panel bitmap)
+  bool outlines = false;       // the mouse lists' groups and hotspots
+  bool whole_sprites = false;  // sprites without their window bitmaps
+};
+
+// One gauge of a panel: where it lies on screen and the module that serves
+// it, or, when none can, why (it is then drawn as a labelled outline).
+struct SceneGauge {
+  std::string name;  // the module's path as given, or the panel.cfg line
+  std::string path;  // the module file as given; empty when none was loaded
+  int left = 0, top = 0, width = 0, height = 0;  // on-screen box
+  std::unique_ptr<standin::Host> host;            // null when not served
+  std::optional<draw::GaugeRenderer> renderer;
+  draw::RenderOptions options;
+  std::string label;    // written in the outline of a gauge that is not served
+  bool live = false;    // installed and initialised; destroyed with the scene
+  draw::Canvas picture;  // the last frame drawn
+};
+
+class Scene {
+ public:
+  // One module, the picture being the gauge. Null with one message on
+  // failure ("PATH: no such file", "PATH: not a gauge module ...").
+  static std::unique_ptr<Scene> OfModule(const std::string& path, const SceneOptions& options,
+                                         std::string* error);
+  // Modules side by side in a row on a dark panel, each name beneath its
+  // gauge. A module that cannot be loaded fails the whole scene.
+  static std::unique_ptr<Scene> SideBySide(const std::vector<std::string>& paths,
+                                           const SceneOptions& options, std::string* error);
+  // Window `window` of a panel.cfg: its bitmap (file=, relative to the
+  // panel.cfg's folder) with each gauge line's module from `gauges_dir` at
+  // its x, y, scaled where the line gives a width (and height), drawn over
+  // the bitmap without a printed scale. A line that cannot be served (a
+  // missing module, one the host refuses, a malformed line) adds one
+  // message to `warnings` ("PATH:LINE: TEXT: reason") and is drawn as an
+  // outline labelled with the line; only a missing panel.cfg, window
+  // section or bitmap fails the scene.
+  static std::unique_ptr<Scene> OfPanelWindow(const std::string& cfg_path,
+                                              const std::string& gauges_dir, int window,
+                                              const SceneOptions& options, std::string* error,
+                                              std::vector<std::string>* warnings);
+
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // On-screen pixels per design pixel of the panel.
+  double scale() const { return k_; }
+  const std::vector<std::unique_ptr<SceneGauge>>& gauges() const { return gauges_; }
+  // The files the scene was made from, as given: its modules, and a
+  // panel.cfg with its bitmap. No output may name one of them.
+  std::vector<std::string> inputs() const;
+
+  // Host variables by token, set on every gauge.
+  void Set(const std::vector<std::pair<uint32_t, double>>& values);
+  // The served gauge whose box holds panel pixel (x, y), the last drawn
+  // first; -1 for none.
+  int GaugeAt(int x, int y) const;
+  // A mouse event at panel pixel (x, y) sent to gauge `index` through its
+  // mouse list's hit test, in the gauge's own on-screen pixels; the
+  // handler's result, or nothing when no hotspot takes the point.
+  std::optional<uint32_t> ClickGauge(int index, int x, int y, uint32_t event);
+  // The same to the gauge under the pointer; `gauge` gets its index or -1.
+  std::optional<uint32_t> Click(int x, int y, uint32_t event, int* gauge = nullptr);
+
+  // One round of every gauge's update routine and value callbacks.
+  void Update();
+  // One round, drawn: the panel's picture with every gauge on it.
+  draw::Canvas Render();
+
+  // The first fault a module raised, or the first thing it handed over that
+  // the host refused, as "NAME: what"; nothing is to be drawn from it.
+  std::optional<std::string> Trouble() const;
+
+ private:
+  Scene() = default;
+  // Loads the module of `gauge`; false with one message.
+  static bool Open(SceneGauge& gauge, const std::string& path, const SceneOptions& options,
+                   std::string* error);
+  // Gives every served gauge its on-screen width, installs and initialises
+  // it, and places it by its design box times the scale.
+  struct DesignBox {
+    double x = 0, y = 0, width = 0, height = 0;  // 0 width or height: the module's own
+  };
+  void Start(const std::vector<DesignBox>& boxes);
+
+  struct Label {
+    std::string text;
+    draw::Point centre;  // design pixels
+    double height = 0;
+    draw::Colour colour;
+  };
+
+  int design_width_ = 0, design_height_ = 0;
+  int width_ = 0, height_ = 0;
+  double k_ = 1.0;
+  draw::Colour fill_{};
+  draw::Canvas background_;  // design size; empty for none
+  std::vector<Label> labels_;
+  std::vector<std::unique_ptr<SceneGauge>> gauges_;
+  std::vector<std::string> inputs_;  // a panel.cfg and its bitmap
+};
+
+}  // namespace preview

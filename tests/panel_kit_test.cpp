@@ -1,0 +1,113 @@
+// The panel kit as built: panel.cfg in the simulator's form naming the four
+// modules as built, and the panel bitmap carrying each printed face exactly
+// where panel.cfg puts its gauge, the altimeter's place left bare.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "tests/kit_cfg.h"
+#include "tests/module_resources.h"
+#include "tests/picture_file.h"
+
+namespace {
+
+using picture_file::Picture;
+
+const std::string kKit = PANEL_KIT_DIR;
+
+using kit_cfg::GaugeLine;
+
+class PanelKitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cfg_ = kit_cfg::Read(kKit + "/panel.cfg");
+    ASSERT_TRUE(cfg_.count("window00")) << "panel.cfg has no [Window00]";
+    window_ = cfg_["window00"];
+    gauges_ = kit_cfg::GaugeLines(window_);
+    panel_ = picture_file::LoadFile(kKit + "/" + window_["file"]);
+    ASSERT_EQ(panel_.error, "");
+  }
+  kit_cfg::Cfg cfg_;
+  std::map<std::string, std::string> window_;
+  std::vector<GaugeLine> gauges_;
+  Picture panel_;
+};
+
+TEST_F(PanelKitTest, CfgHasTheSimulatorsSectionsAndOneLinePerModule) {
+  EXPECT_EQ(cfg_.size(), 2u) << "sections other than [Window Titles] and [Window00]";
+  EXPECT_NE(cfg_["window titles"]["window00"], "");
+  std::set<std::string> keys;
+  for (const auto& [key, value] : window_)
+    if (key.rfind("gauge", 0) != 0) keys.insert(key);
+  EXPECT_EQ(keys, (std::set<std::string>{"file", "ident", "position", "size_mm", "visible",
+                                         "window_size_ratio"}));
+  // Gauge coordinates are in panel bitmap pixels: the window is as many
+  // design millimetres wide as the bitmap has pixels.
+  EXPECT_EQ(window_["size_mm"], std::to_string(panel_.width));
+  std::multiset<std::string> modules;
+  for (size_t i = 0; i < gauges_.size(); ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "gauge%02zu", i);
+    EXPECT_EQ(gauges_[i].key, key) << "gauge lines are numbered from 00 without a gap";
+    modules.insert(gauges_[i].module);
+    EXPECT_TRUE(std::filesystem::exists(module_resources::ModulePath(gauges_[i].module)))
+        << gauges_[i].key << " names " << gauges_[i].module << ", which was not built";
+  }
+  EXPECT_EQ(modules,
+            (std::multiset<std::string>{"airbrakelever", "airspeed160", "altimeterkm", "vario10"}));
+}
+
+// Each gauge's background lies wholly on the panel, apart from the others;
+// beneath the transparent ones the panel shows their faces pixel for pixel;
+// beneath the altimeter's dial it shows no print of its own.
+TEST_F(PanelKitTest, FacesLieExactlyWhereTheCfgPutsTheirGauges) {
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+  std::vector<Box> boxes;
+  for (const GaugeLine& g : gauges_) {
+    module_resources::LoadedModule m(g.module);
+    const module_resources::Bitmap background = module_resources::ReadBitmap(m.get(), 0x1000);
+    ASSERT_TRUE(background.found) << g.module;
+    const Box box{g.x, g.y, g.x + background.width, g.y + background.height};
+    ASSERT_TRUE(box.x0 >= 0 && box.y0 >= 0 && box.x1 <= panel_.width && box.y1 <= panel_.height)
+        << g.key << " (" << g.module << " at " << g.x << ", " << g.y << ") reaches off the "
+        << panel_.width << " x " << panel_.height << " panel";
+    for (const Box& b : boxes)
+      EXPECT_TRUE(box.x1 <= b.x0 || b.x1 <= box.x0 || box.y1 <= b.y0 || b.y1 <= box.y0)
+          << g.key << " overlaps another gauge";
+    boxes.push_back(box);
+
+    if (g.module == "altimeterkm") {
+      int printed = 0;
+      for (int y = 0; y < background.height; ++y)
+        for (int x = 0; x < background.width; ++x)
+          printed += background.Visible(x, y) && panel_.At(g.x + x, g.y + y).Luma() > 100;
+      EXPECT_EQ(printed, 0) << "print on the panel beneath the altimeter's own dial";
+      continue;
+    }
+    const Picture face =
+        picture_file::LoadFile(std::string(GAUGE_MODULE_DIR) + "/" + g.module + "_face.bmp");
+    ASSERT_EQ(face.error, "");
+    int wrong = 0, first_x = -1, first_y = -1;
+    for (int y = 0; y < face.height; ++y)
+      for (int x = 0; x < face.width; ++x) {
+        if (face.At(x, y).IsBlack() || face.At(x, y) == panel_.At(g.x + x, g.y + y)) continue;
+        if (wrong++ == 0) first_x = x, first_y = y;
+      }
+    EXPECT_EQ(wrong, 0) << g.module << "'s face differs from the panel at " << g.x << ", " << g.y
+                        << " in " << wrong << " pixels, first (" << first_x << ", " << first_y
+                        << ")";
+  }
+}
+
+// (0,0,0) is where the simulator shows the view through the panel.
+TEST_F(PanelKitTest, PanelHasNoSeeThroughPixel) {
+  const auto black = std::count_if(panel_.pixels.begin(), panel_.pixels.end(),
+                                   [](const module_resources::Rgb& c) { return c.IsBlack(); });
+  EXPECT_EQ(black, 0) << "pixels of (0,0,0) on the panel bitmap";
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// A flight trace in real time, run through the preview as built on the
+// real variometer: its callbacks run at the trace's update rate whatever
+// the spacing of the rows.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/preview_program.h"
+
+namespace {
+
+using preview_test::Outcome;
+using preview_test::Png;
+using preview_test::PreviewProgramTest;
+using preview_test::ReadPng;
+
+class TraceTest : public PreviewProgramTest {
+ protected:
+  Png Frame(const std::string& prefix, int round) {
+    char name[32];
+    std::snprintf(name, sizeof name, "_%04d.png", round + 1);  // frames count from 1
+    return ReadPng(File(prefix + name));
+  }
+};
+
+// The variometer shows the mean of its last 54 readings, one a callback
+// round: a step in climb rate at 1 s reaches the needle whole in the 54th
+// round that reads it, and not one round before. With a frame every round
+// (--fps at the rate) each frame is compared with the needle drawn alone,
+// settled at each end of the step.
+TEST_F(TraceTest, AStepInClimbReachesTheNeedleAfter54Rounds) {
+  const std::string vario = Module("vario10"), width = "100";
+  ASSERT_EQ(Preview({vario, "--set", "climb=0", "--width", width, "-o", File("zero.png")}).status, 0u);
+  ASSERT_EQ(Preview({vario, "--set", "climb=5", "--width", width, "-o", File("five.png")}).status, 0u);
+  const Png zero = ReadPng(File("zero.png")), five = ReadPng(File("five.png"));
+  ASSERT_NE(zero.rgba, five.rgba);
+
+  std::string every_half_second = "time,climb\n";
+  for (int i = 0; i <= 14; ++i) {
+    const double t = i / 2.0;
+    if (t <= 1) every_half_second += std::to_string(t) + ",0\n";
+    if (t >= 1) every_half_second += std::to_string(t) + ",5\n";
+  }
+  const struct {
+    const char* what;
+    std::string rows;  // a step from 0 to 5 m/s at 1 s, to 7 s
+  } spacings[] = {
+      {"rows every half second", every_half_second},
+      {"rows only at the ends and the step", "time,climb\n0,0\n1,0\n1,5\n7,5\n"},
+      {"uneven rows", "time,climb\n0,0\n0.3,0\n1,0\n1,5\n2.2,5\n3.33,5\n7,5\n"},
+  };
+  for (const int rate : {18, 10}) {
+    for (const auto& spacing : spacings) {
+      SCOPED_TRACE(std::string(spacing.what) + " at " + std::to_string(rate) + " rounds a second");
+      const std::string trace = Write("step.csv", spacing.rows);
+      const std::string prefix = "step" + std::to_string(rate);
+      std::vector<std::string> args = {vario, "--trace", trace, "--width", width,
+                                       "--fps", std::to_string(rate), "-o", File(prefix)};
+      if (rate != 18) args.insert(args.end(), {"--rate", std::to_string(rate)});  // 18: the default
+      const Outcome run = Preview(args);
+      ASSERT_EQ(run.status, 0u) << run.err;
+      const int step = rate;  // the first round that reads 5 m/s
+      EXPECT_EQ(Frame(prefix, step - 1).rgba, zero.rgba) << "the needle left 0 before the step";
+      EXPECT_NE(Frame(prefix, step).rgba, zero.rgba) << "the needle did not move at the step";
+      EXPECT_NE(Frame(prefix, step + 52).rgba, five.rgba) << "the needle was there after 53 rounds";
+      EXPECT_EQ(Frame(prefix, step + 53).rgba, five.rgba) << "the needle not there after 54 rounds";
+      EXPECT_EQ(Frame(prefix, 7 * rate).width, 100) << "no frame at the last row, 7 s";
+    }
+  }
+}
+
+// The update rate and the frame rate are plain decimal numbers in range;
+// anything else is a usage error naming the option, and nothing is written.
+TEST_F(TraceTest, RatesArePlainNumbersInRange) {
+  const std::string trace = Write("level.csv", "time,climb\n0,0\n1,0\n");
+  for (const char* option : {"--rate", "--fps"}) {
+    for (const char* value : {"0", "-18", "0x12", "inf", "nan", "18x", "", "1001"}) {
+      SCOPED_TRACE(std::string(option) + " '" + value + "'");
+      const Outcome run =
+          Preview({Module("vario10"), "--trace", trace, option, value, "-o", File("level")});
+      EXPECT_EQ(run.status, 2u) << run.err;
+      EXPECT_NE(run.err.find(std::string(option) + " '" + value + "': must be"), std::string::npos)
+          << run.err;
+      EXPECT_FALSE(preview_test::Exists(File("level_0001.png")));
+    }
+  }
+}
+
+}  // namespace

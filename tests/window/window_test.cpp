@@ -1,0 +1,317 @@
+// The preview's live window on the real modules under Wine, driven like a
+// user on an Xvfb display: synthetic mouse and keys through xdotool, and
+// what the window shows measured from xwd screenshots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "tests/module_paths.h"
+#include "tests/preview_pixels.h"
+#include "tests/window/x_session.h"
+
+namespace {
+
+using window_test::Background;
+using window_test::Picture;
+using window_test::RunToEnd;
+
+constexpr int kScreenWidth = 1600, kScreenHeight = 1000;
+constexpr double kStartSeconds = 120;  // a first Wine start on a busy machine
+constexpr double kSettleSeconds = 15;  // the variometer needs 54 updates (3 s at 18 a second)
+const uint8_t kPanelGrey[3] = {52, 55, 58};
+
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string plain;
+  for (char c : text.str())
+    if (c != '\r') plain += c;
+  return plain;
+}
+
+// A part drawn over the panel grey, as coverage: 0 on the grey, 1 where a
+// pixel differs from it by `full` or more (summed over the channels).
+draw::Canvas Coverage(const Picture& picture, int width, int height, double full) {
+  draw::Canvas coverage(width, height);
+  for (int y = 0; y < std::min(height, picture.height); ++y)
+    for (int x = 0; x < std::min(width, picture.width); ++x) {
+      const uint8_t* p = picture.At(x, y);
+      const double d = std::abs(p[0] - kPanelGrey[0]) + std::abs(p[1] - kPanelGrey[1]) +
+                       std::abs(p[2] - kPanelGrey[2]);
+      const float a = float(std::min(1.0, d / full));
+      coverage.Blend(x, y, {a, a, a, a});  // over nothing: the coverage itself
+    }
+  return coverage;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!window_test::HaveProgram("Xvfb")) return;
+    server_ = new window_test::XServer;
+    if (!server_->Start(kScreenWidth, kScreenHeight, &server_error_)) {
+      delete server_;
+      server_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!window_test::HaveProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+    ASSERT_NE(server_, nullptr) << server_error_;
+    for (const char* program : {"xdotool", "xwd", "wine"})
+      ASSERT_TRUE(window_test::HaveProgram(program)) << program << " is not installed";
+    scratch_ = std::string("window_test_") +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
+  void TearDown() override { preview_.Kill(); }
+
+  // Starts the preview with `args` and waits for its window, titled
+  // "gauge-preview: TITLE", to show its first picture.
+  void Open(std::vector<std::string> args, const std::string& title) {
+    args.insert(args.begin(), {"wine", GAUGE_PREVIEW_EXE});
+    args.insert(args.end(), {"-o", scratch_ + "_picture"});
+    ASSERT_TRUE(preview_.Start(args, scratch_ + ".out", scratch_ + ".err"));
+    const std::string name = "^gauge-preview: " + title + "$";
+    for (int tries = 0; window_.empty() && tries < kStartSeconds * 5; ++tries) {
+      window_ = RunToEnd({"xdotool", "search", "--name", name}).out;
+      window_ = window_.substr(0, window_.find('\n'));
+      if (window_.empty()) {
+        ASSERT_FALSE(preview_.Wait(0.2)) << "the preview ended before its window opened: "
+                                         << ReadText(scratch_ + ".err");
+      }
+    }
+    ASSERT_FALSE(window_.empty()) << "no window named '" << name << "' within " << kStartSeconds
+                                  << " s; stderr: " << ReadText(scratch_ + ".err");
+    ASSERT_TRUE(WaitForOutput("window ", 30)) << Output();
+  }
+
+  std::string Output() const { return ReadText(scratch_ + ".out"); }
+  bool WaitForOutput(const std::string& text, double seconds) {
+    for (int i = 0; i < seconds * 20; ++i) {
+      if (Output().find(text) != std::string::npos) return true;
+      usleep(50000);
+    }
+    return false;
+  }
+  // The last line of the output that starts with `prefix`.
+  std::string LastLine(const std::string& prefix) const {
+    std::stringstream lines(Output());
+    std::string line, last;
+    while (std::getline(lines, line))
+      if (line.rfind(prefix, 0) == 0) last = line;
+    return last;
+  }
+
+  void Xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    RunToEnd(args);
+  }
+  // A press at (x, y) of the window, a drag through the points and the
+  // release at the last of them.
+  void Drag(int x, int y, const std::vector<std::pair<int, int>>& path) {
+    Xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y), "mousedown",
+             "1"});
+    for (const auto& [px, py] : path) {
+      usleep(60000);
+      Xdotool({"mousemove", "--window", window_, std::to_string(px), std::to_string(py)});
+    }
+    usleep(60000);
+    Xdotool({"mouseup", "1"});
+  }
+  void Click(int x, int y) {
+    Xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y), "click", "1"});
+  }
+  // Keys go to the window that has the focus; without a window manager it
+  // is given to ours first.
+  void Keys(const std::vector<std::string>& keys) {
+    Xdotool({"windowfocus", window_});
+    std::vector<std::string> args = {"key", "--window", window_, "--delay", "30"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    Xdotool(args);
+  }
+  std::optional<Picture> Screenshot() {
+    std::string error;
+    auto picture = window_test::ReadXwd(RunToEnd({"xwd", "-id", window_, "-silent"}).out, &error);
+    EXPECT_TRUE(picture) << error;
+    return picture;
+  }
+
+  // Closes the window with Escape; the program's exit status, or -1 when
+  // it did not end.
+  int Close() {
+    Keys({"Escape"});
+    const std::optional<int> status = preview_.Wait(30);
+    return status ? *status : -1;
+  }
+  void ExpectClosedCleanly() {
+    EXPECT_EQ(Close(), 0) << "stdout:\n" << Output() << "stderr:\n" << ReadText(scratch_ + ".err");
+    EXPECT_EQ(LastLine("window closed"), "window closed") << Output();
+    EXPECT_EQ(ReadText(scratch_ + ".err"), "");
+  }
+
+  static window_test::XServer* server_;
+  static std::string server_error_;
+  std::string scratch_;
+  Background preview_;
+  std::string window_;
+};
+
+window_test::XServer* WindowTest::server_ = nullptr;
+std::string WindowTest::server_error_;
+
+// Dragging the air-brake lever's knob: each drag sends the key event of
+// the lever position and moves the knob's centre to (200 - L, L), measured
+// on screen. The press keeps the pointer: a drag past the gauge's right
+// edge still reaches the handler, which holds the knob at its end.
+TEST_F(WindowTest, DraggedLeverKnobSendsItsPositionAndIsDrawnOnTheDiagonal) {
+  Open({gauge_test::ModulePath("airbrakelever"), "--window", "--no-scale"}, "airbrakelever");
+  struct Case {
+    int press_x;
+    std::vector<std::pair<int, int>> path;  // the drag; released at its last point
+    uint32_t value;                         // the air-brake value sent last
+    double centre_x, centre_y;              // the knob's centre: (200 - L, L)
+  } cases[] = {
+      {150, {{120, 100}, {80, 100}}, 13600, 80, 120},      // L = 120
+      {100, {{180, 60}, {300, 60}}, 0, 130, 70},           // past the edge: L held at 70
+      {120, {{90, 150}, {71, 190}}, 16048, 71, 129},       // L = 129, y plays no part
+  };
+  for (const Case& c : cases) {
+    const std::string last = std::to_string(c.path.back().first) + "," +
+                             std::to_string(c.path.back().second);
+    Drag(c.press_x, 100, c.path);
+    EXPECT_TRUE(WaitForOutput("mouse event 0x00800000 at " + last, 10))
+        << "no drag event at " << last << " delivered; output:\n" << Output();
+    char expected[48];
+    std::snprintf(expected, sizeof expected, "key event 0x100FA %u", c.value);
+    EXPECT_EQ(LastLine("key event"), expected) << "after a drag to " << last;
+
+    // The knob is a ball on the panel grey: the centre of its coverage.
+    preview_test::Shape knob;
+    for (int tries = 0; tries < 50; ++tries) {
+      auto picture = Screenshot();
+      if (!picture) break;
+      knob = preview_test::Measure(Coverage(*picture, 200, 200, 60), {100, 100});
+      if (std::hypot(knob.centre.x - c.centre_x, knob.centre.y - c.centre_y) < 0.25) break;
+      usleep(100000);
+    }
+    EXPECT_NEAR(knob.centre.x, c.centre_x, 0.25) << "after a drag to " << last;
+    EXPECT_NEAR(knob.centre.y, c.centre_y, 0.25) << "after a drag to " << last;
+  }
+  // Presses and drags only: the hotspot takes no release.
+  EXPECT_EQ(Output().find("mouse event 0x00020000"), std::string::npos) << Output();
+  ExpectClosedCleanly();
+}
+
+// Up and Down change the climb rate by 0.5 m/s; once the variometer's 54
+// readings hold the new rate, the needle on screen points at the face's
+// mark for it (the calibration entry's pixel, seen from the pivot).
+TEST_F(WindowTest, ClimbRateFromTheKeyboardTurnsTheVariometerNeedle) {
+  Open({gauge_test::ModulePath("vario10"), "--window", "--no-scale"}, "vario10");
+  const draw::Point pivot{157.5, 157.5};
+  struct Case {
+    std::vector<std::string> keys;
+    const char* rate;
+    int mark_x, mark_y;  // the calibration entry of that rate
+  } cases[] = {
+      {{"Up", "Up"}, "+1 m/s", 113, 40},
+      {std::vector<std::string>(12, "Down"), "-5 m/s", 185, 270},
+  };
+  for (const Case& c : cases) {
+    Keys(c.keys);
+    const double expected = preview_test::DirectionOf(pivot.x, pivot.y, c.mark_x + 0.5, c.mark_y + 0.5);
+    // The needle swings while the readings fill up: measured once it has
+    // come near the mark and stays still between two screenshots.
+    preview_test::Shape needle, before;
+    for (int tries = 0; tries < kSettleSeconds * 4; ++tries) {
+      usleep(250000);
+      auto picture = Screenshot();
+      if (!picture) break;
+      before = needle;
+      // The white pointer over the panel grey.
+      needle = preview_test::Measure(Coverage(*picture, 315, 315, 300), pivot);
+      if (std::abs(preview_test::AngleBetween(needle.direction, expected)) < 2 &&
+          std::abs(preview_test::AngleBetween(needle.direction, before.direction)) < 0.01)
+        break;
+    }
+    EXPECT_NEAR(preview_test::AngleBetween(needle.direction, expected), 0, 0.25)
+        << "at " << c.rate << " the needle points at " << needle.direction << " degrees, not "
+        << expected << " (coverage " << needle.weight << ")";
+  }
+  ExpectClosedCleanly();
+}
+
+// Clicks on the altimeter: the knob's halves send their key events, the R
+// button takes the press alone and sends none.
+TEST_F(WindowTest, AltimeterKnobHalvesAndResetButtonTakeClicks) {
+  Open({gauge_test::ModulePath("altimeterkm"), "--window"}, "altimeterkm");
+  struct Case {
+    const char* what;
+    int x, y;
+    const char* key_event;  // the last key event line after the click
+  } cases[] = {
+      {"knob, right half", 40, 280, "key event 0x1015B 1"},
+      {"knob, left half", 10, 280, "key event 0x1015C 1"},
+      {"R button", 155, 159, "key event 0x1015C 1"},  // none of its own
+  };
+  for (const Case& c : cases) {
+    Click(c.x, c.y);
+    const std::string press = "mouse event 0x20000000 at " + std::to_string(c.x) + "," +
+                              std::to_string(c.y);
+    EXPECT_TRUE(WaitForOutput(press, 10)) << c.what << ": no press delivered; output:\n"
+                                          << Output();
+    usleep(300000);
+    EXPECT_EQ(LastLine("key event"), c.key_event) << c.what;
+  }
+  EXPECT_EQ(Output().find("mouse event 0x00020000"), std::string::npos) << Output();
+  ExpectClosedCleanly();
+}
+
+// A gauge that faults closes the window: the fault is named in one line on
+// stderr and the status is 1, whether it faults in the first update (before
+// the window shows) or in a handler the pointer reaches. The fixture's
+// routines fault as variable 900 asks (see tests/fixtures/).
+TEST_F(WindowTest, AGaugeThatFaultsEndsTheWindowWithOneLine) {
+  const std::string gauge = std::string(FIXTURE_DIR) + "/faulting_gauge.gau";
+  ASSERT_TRUE(preview_.Start({"wine", GAUGE_PREVIEW_EXE, gauge, "--set", "900=11", "--window"},
+                             scratch_ + ".out", scratch_ + ".err"));
+  std::optional<int> status = preview_.Wait(kStartSeconds);
+  std::string err = ReadText(scratch_ + ".err");
+  EXPECT_EQ(status, 1) << "faulting update: " << err;
+  EXPECT_NE(err.find("UpdateRoutine: access violation"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+
+  Open({gauge, "--set", "900=31", "--window"}, "faulting_gauge");
+  Click(100, 100);
+  status = preview_.Wait(30);
+  err = ReadText(scratch_ + ".err");
+  EXPECT_EQ(status, 1) << "faulting handler: " << err;
+  EXPECT_NE(err.find("MouseRect #2.handler: access violation"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// Without an X display the window cannot be seen: the program says so in
+// one line and fails, rather than running with a window nobody sees.
+TEST(WindowWithoutDisplayTest, RefusesWithOneLine) {
+  if (!window_test::HaveProgram("wine")) GTEST_SKIP() << "wine is not installed";
+  const window_test::Finished run = RunToEnd(
+      {"sh", "-c",
+       std::string("env -u DISPLAY -u WAYLAND_DISPLAY WINEDEBUG=-all wine ") + GAUGE_PREVIEW_EXE +
+           " " + gauge_test::ModulePath("vario10") + " --window 2>&1"});
+  std::string out;
+  for (char c : run.out)
+    if (c != '\r') out += c;
+  EXPECT_EQ(run.status, 1) << out;
+  EXPECT_EQ(out, "gauge_preview: no display to open the window on (DISPLAY is not set)\n")
+      << out;
+}
+
+}  // namespace
