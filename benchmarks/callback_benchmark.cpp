@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "standin_host/fault_guard.h"
 #include "frame/double_arithmetic.h"
 #include "standin_host/host.h"
 
@@ -78,6 +79,7 @@ Target Handler(standin::Host& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  standin::SetCallTimeLimit(0);  // no watchdog: its clock would be timed too
   if (argc < 2) {
     std::fprintf(stderr, "usage: callback_benchmark MODULE_DIR [CALLS]\n");
     return 2;

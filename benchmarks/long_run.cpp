@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "standin_host/fault_guard.h"
 #include "tests/long_run.h"
 
 int main(int argc, char** argv) {
+  standin::SetCallTimeLimit(0);  // no watchdog: its clock would be timed too
   if (argc < 2) {
     std::fprintf(stderr, "usage: long_run MODULE_DIR [CYCLES]\n");
     return 1;

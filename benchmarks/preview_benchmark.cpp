@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "standin_host/draw/gauge_renderer.h"
+#include "standin_host/fault_guard.h"
 #include "standin_host/draw/png.h"
 #include "standin_host/host.h"
 
@@ -109,6 +110,7 @@ double SecondsPerFrame(draw::GaugeRenderer& renderer, const draw::RenderOptions&
 }  // namespace
 
 int main(int argc, char** argv) {
+  standin::SetCallTimeLimit(0);  // no watchdog: its clock would be timed too
   const std::string folder = argc > 1 ? argv[1] : GAUGE_OUTPUT_DIR;
   const double seconds = argc > 2 ? std::atof(argv[2]) : 2.0;
   const double slice = seconds / kRepetitions / 4;

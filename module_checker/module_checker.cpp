@@ -23,6 +23,7 @@ constexpr uint32_t kImportEntrySize = 8;  // key, pointer
 constexpr uint32_t kMaxImportEntries = 16;
 constexpr uint32_t kGaugeListEntry = 4;
 constexpr uint32_t kChildPointer = 4;
+constexpr uint16_t kImageFileDll = 0x2000;  // COFF characteristics: the file is a DLL
 
 // BITMAPINFOHEADER fields.
 constexpr uint32_t kBiSize = 0;
@@ -91,14 +92,37 @@ class ModuleView {
     return headers_.SectionHolding(address - image_.base, length);
   }
 
+  // A record, list or string of `length` bytes at `address`, already known
+  // to lie in the image, must lie in the data one section brings from the
+  // file: zeros in a section's uninitialised tail or page padding are no
+  // end entry or terminator the module wrote.
+  std::optional<Problem> InFileData(const std::string& record, const std::string& field,
+                                    const std::string& what, uint64_t address, uint64_t length) const {
+    const uint64_t rva = address - image_.base;
+    const uint64_t alignment = headers_.section_alignment != 0 ? headers_.section_alignment : 1;
+    for (const pe::Section& section : headers_.sections) {
+      // The section's pages: its extent and the padding up to the next page.
+      const uint64_t pages = (section.Extent() + alignment - 1) / alignment * alignment;
+      if (rva < section.rva || rva >= section.rva + pages) continue;
+      const uint64_t end = static_cast<uint64_t>(section.rva) + section.InitialisedSize();
+      if (rva + length <= end) return std::nullopt;
+      return Found(record, field, what + " of " + std::to_string(length) + " bytes at " +
+                                      Hex(static_cast<uint32_t>(address)) + " runs past the end of section " +
+                                      section.name + "'s initialised data at " +
+                                      Hex(static_cast<uint32_t>(image_.base + end)));
+    }
+    return Found(record, field, what + " at " + Hex(static_cast<uint32_t>(address)) + " lies in no section");
+  }
+
   // A pointer the host will follow to a record of `length` bytes.
   std::optional<Problem> Record(const std::string& record, const std::string& field,
-                                uint32_t address, uint64_t length) const {
+                                uint32_t address, uint64_t length,
+                                const std::string& what = "record") const {
     if (address == 0) return Found(record, field, "is null");
     if (!Inside(address, length)) {
       return Found(record, field, "points outside the module (" + Hex(address) + ")");
     }
-    return std::nullopt;
+    return InFileData(record, field, what, address, length);
   }
 
   // As Record, and the record must lie in a writable section: the host
@@ -125,7 +149,7 @@ class ModuleView {
     if (!section || !section->Executable() || !Inside(address, 1)) {
       return Found(record, field, Hex(address) + " is not inside an executable section");
     }
-    return std::nullopt;
+    return InFileData(record, field, "routine", address, 1);
   }
 
  private:
@@ -156,7 +180,9 @@ class ModuleChecker {
       if (!view_.Inside(entry, kImportEntrySize)) {
         return Found(record, "end-of-list key", "no all-zero entry inside the module");
       }
-      if (view_.Word(entry) == 0 && view_.Word(entry + 4) == 0) return std::nullopt;
+      if (view_.Word(entry) == 0 && view_.Word(entry + 4) == 0) {
+        return view_.InFileData(record, "end-of-list key", "list", address, (i + 1ull) * kImportEntrySize);
+      }
     }
   }
 
@@ -172,7 +198,11 @@ class ModuleChecker {
         return Found(record, "gauge list", "has no null terminator inside the module");
       }
       const uint32_t gauge = view_.Word(entry);
-      if (gauge == 0) break;
+      if (gauge == 0) {
+        const uint64_t list = static_cast<uint64_t>(address) + layout::kLinkageGaugeList;
+        if (auto p = view_.InFileData(record, "gauge list", "list", list, entry + kGaugeListEntry - list)) return p;
+        break;
+      }
       if (i >= kMaxGauges) {
         return Found(record, "gauge list", "lists more than " + std::to_string(kMaxGauges) + " gauges");
       }
@@ -189,19 +219,23 @@ class ModuleChecker {
  private:
   std::optional<Problem> GaugeHeader(uint32_t address) {
     const std::string record = "GaugeHeader";
+    if (auto p = view_.InFileData(record, "", "record", address, layout::kGaugeHeaderSize)) return p;
     const uint32_t version = view_.Word(address + layout::kGaugeVersion);
     if (version != layout::kGaugeRecordVersion) {
       return Found(record, "version", "is " + std::to_string(version) + ", not " +
                                           std::to_string(layout::kGaugeRecordVersion));
     }
     const uint32_t name = view_.Word(address + layout::kGaugeName);
-    if (auto p = view_.Record(record, "name", name, 1)) return p;
+    if (auto p = view_.Record(record, "name", name, 1, "string")) return p;
     for (uint32_t i = 0;; ++i) {
       if (i > kMaxNameLength || !view_.Inside(static_cast<uint64_t>(name) + i, 1)) {
         return Found(record, "name", "has no terminating zero within " +
                                          std::to_string(kMaxNameLength + 1) + " bytes inside the module");
       }
-      if (view_.Byte(static_cast<uint64_t>(name) + i) == 0) break;
+      if (view_.Byte(static_cast<uint64_t>(name) + i) == 0) {
+        if (auto p = view_.InFileData(record, "name", "string", name, i + 1ull)) return p;
+        break;
+      }
     }
     for (uint32_t i = 0; i < 7; ++i) {
       const uint32_t routine = view_.Word(address + layout::kGaugeQuery + 4 * i);
@@ -234,6 +268,7 @@ class ModuleChecker {
       return Found(record, "", "record of " + std::to_string(size) + " bytes at " + Hex(address) +
                                    " runs outside the module");
     }
+    if (auto p = view_.InFileData(record, "", "record", address, size)) return p;
     const pe::Section* section = view_.SectionHolding(address, size);
     if (!section || !section->Writable()) {
       return Found(record, "", "record at " + Hex(address) + " is not inside one writable section");
@@ -305,7 +340,7 @@ class ModuleChecker {
       }
       if (auto p = Element(child, depth + 1)) return p;
     }
-    return std::nullopt;
+    return view_.InFileData(record, "children", "array", array, (count + 1ull) * kChildPointer);
   }
 
   std::optional<Problem> Failures(const std::string& record, uint32_t list) const {
@@ -319,7 +354,7 @@ class ModuleChecker {
         return Found(record, "failures", "list has no all-zero end entry inside the module");
       }
       if (view_.Word(entry) == 0 && view_.Word(entry + 4) == 0 && view_.Word(entry + 8) == 0) {
-        return std::nullopt;
+        return view_.InFileData(record, "failures", "list", list, (i + 1ull) * layout::kFailureEntrySize);
       }
       if (i >= kMaxFailureEntries) {
         return Found(record, "failures", "list has no all-zero end entry within " +
@@ -343,6 +378,7 @@ class ModuleChecker {
       return Found(record, "calibration", "table of " + std::to_string(count) + " entries at " +
                                               Hex(table) + " runs outside the module");
     }
+    if (auto p = view_.InFileData(record, "calibration", "table", table, length)) return p;
     for (uint32_t i = 0; i < count; ++i) {
       const double value = view_.Float64(static_cast<uint64_t>(table) + i * layout::kCalibrationPointSize +
                                          layout::kCalibrationValue);
@@ -373,6 +409,7 @@ class ModuleChecker {
       return Found(record, "", "data of " + std::to_string(found->size) + " bytes at RVA " +
                                    Hex(found->rva) + " lies outside the module");
     }
+    if (auto p = view_.InFileData(record, "", "data", at, found->size)) return p;
     if (found->size < layout::kBitmapInfoHeaderSize) {
       return Found(record, "", "is " + std::to_string(found->size) + " bytes, too short for its header");
     }
@@ -440,6 +477,10 @@ std::optional<Problem> CheckModule(const Image& image) {
   std::string error;
   auto headers = pe::ParseHeaders(bytes, &error);
   if (!headers) return HeaderProblem(error);
+  if (!(headers->characteristics & kImageFileDll)) {
+    return Found("PE header", "Characteristics",
+                 Hex(headers->characteristics) + " does not mark the file as a DLL (0x2000)");
+  }
   auto exports = pe::ReadExports(bytes, *headers, &error);
   if (!exports) return Found("Exports", "", error);
   auto resources = pe::ReadResources(bytes, *headers, &error);
@@ -483,6 +524,7 @@ std::optional<Problem> CheckMouseRects(const Image& image, uint32_t list_address
       return Found(record, "", "entry at " + Hex(static_cast<uint32_t>(entry)) +
                                    " lies outside the module; the list has no end inside it");
     }
+    if (auto p = view.InFileData(record, "", "entry", entry, layout::kMouseRectSize)) return p;
     const uint32_t kind = view.Word(entry + layout::kRectKind);
     const uint32_t handler = view.Word(entry + layout::kRectHandler);
     switch (kind) {

@@ -19,6 +19,10 @@
 //   every read is bounds-checked, all address arithmetic is done in 64 bits.
 //   Any input, however malformed, gives an answer and never reads outside
 //   [data, data + size).
+// - Every record, list and string the host follows lies in the data a
+//   section brings from the file (SizeOfRawData): zeros of a section's
+//   uninitialised tail or page padding end no list and no string.
+// - Refuses a file whose COFF header does not mark it as a DLL.
 // - Deterministic; no global state; the first problem found is reported.
 // - MapPeFile lays a PE file out as the loader would at its preferred base,
 //   without applying relocations, so the records' absolute pointers are valid
@@ -84,6 +88,7 @@ struct PeSection {
   uint32_t virtual_size;
   uint32_t characteristics;
   bool readable, writable, executable;
+  uint32_t initialised_size;  // bytes at its start that the file supplies
 };
 
 struct PeExport {

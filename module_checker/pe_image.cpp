@@ -61,7 +61,8 @@ std::optional<PeInfo> ReadPeInfo(const Image& image, std::string* error) {
   info.subsystem = headers->subsystem;
   for (const pe::Section& s : headers->sections) {
     info.sections.push_back({s.name, s.rva, s.virtual_size, s.characteristics,
-                             (s.characteristics & pe::kScnRead) != 0, s.Writable(), s.Executable()});
+                             (s.characteristics & pe::kScnRead) != 0, s.Writable(), s.Executable(),
+                             s.InitialisedSize()});
   }
   info.has_tls = headers->directories[pe::kDirTls].Present();
   info.has_relocations = headers->directories[pe::kDirRelocation].Present();

@@ -59,6 +59,9 @@ struct Section {
   // Bytes the section takes in the image: its virtual size, or its raw size
   // when the virtual size is 0.
   uint32_t Extent() const { return virtual_size != 0 ? virtual_size : raw_size; }
+  // Bytes at the section's start that the file supplies; the rest of its
+  // extent, and the page padding beyond, only reads as zeros.
+  uint32_t InitialisedSize() const { return raw_size < Extent() ? raw_size : Extent(); }
   bool Executable() const { return (characteristics & (kScnExecute | kScnCode)) != 0; }
   bool Writable() const { return (characteristics & kScnWrite) != 0; }
 };

@@ -5,6 +5,7 @@
 
 #include "module_checker/module_checker.h"
 #include "standin_host/bitmap_resource.h"
+#include "standin_host/module_call.h"
 #include "standin_host/services_table.h"
 
 namespace standin {
@@ -176,6 +177,9 @@ bool Host::Load(const std::string& path, std::string* error) {
     HMODULE module;
   } loading{native.c_str(), nullptr};
   Fault fault;
+  CallName call_name;  // "entry routine of x.gau" to the watchdog
+  call_name.routine = [](const void*) { return std::string("entry routine"); };
+  call_name.file = path.c_str();
   bool returned;
   {
     RunningModule running(this);
@@ -184,7 +188,7 @@ bool Host::Load(const std::string& path, std::string* error) {
           auto* loading = static_cast<Loading*>(opaque);
           loading->module = LoadLibraryW(loading->path);
         },
-        &loading, &fault);
+        &loading, &fault, &call_name);
   }
   if (!returned) {
     // The loader was left half-way; the library stays as it is.
@@ -286,13 +290,17 @@ Result Host::Guarded(Name name, Call call) {
     Result result;
   } context{&call, Result{}};
   Fault fault;
+  CallName call_name;  // for the watchdog: made only when a call runs over
+  call_name.routine = [](const void* name) { return std::string((*static_cast<const Name*>(name))()); };
+  call_name.context = &name;
+  call_name.module = module_;
   RunningModule running(this);
   const bool returned = RunGuarded(
       [](void* opaque) {
         auto* context = static_cast<Context*>(opaque);
         context->result = (*context->call)();
       },
-      &context, &fault);
+      &context, &fault, &call_name);
   if (returned) return context.result;
   fault_ = std::string(name()) + ": " + DescribeFault(fault) + " at " +
            DescribeAddress(fault.address);
@@ -300,28 +308,28 @@ Result Host::Guarded(Name name, Call call) {
 }
 
 uint32_t Host::Query() {
-  return Guarded<uint32_t>([] { return "QueryRoutine"; }, [&] { return gauge_->query(); });
+  return Guarded<uint32_t>([] { return "QueryRoutine"; }, [&] { return CallChecked(gauge_->query); });
 }
 uint32_t Host::Install(uint32_t parameter) {
   return Guarded<uint32_t>([] { return "InstallRoutine"; },
-                           [&] { return gauge_->install(parameter); });
+                           [&] { return CallChecked(gauge_->install, parameter); });
 }
 uint32_t Host::Initialize() {
   return Guarded<uint32_t>([] { return "InitializeRoutine"; },
-                           [&] { return gauge_->initialize(); });
+                           [&] { return CallChecked(gauge_->initialize); });
 }
 uint32_t Host::Update() {
-  return Guarded<uint32_t>([] { return "UpdateRoutine"; }, [&] { return gauge_->update(); });
+  return Guarded<uint32_t>([] { return "UpdateRoutine"; }, [&] { return CallChecked(gauge_->update); });
 }
 uint32_t Host::Generate(uint32_t parameter) {
   return Guarded<uint32_t>([] { return "GenerateRoutine"; },
-                           [&] { return gauge_->generate(parameter); });
+                           [&] { return CallChecked(gauge_->generate, parameter); });
 }
 uint32_t Host::Draw() {
-  return Guarded<uint32_t>([] { return "DrawRoutine"; }, [&] { return gauge_->draw(); });
+  return Guarded<uint32_t>([] { return "DrawRoutine"; }, [&] { return CallChecked(gauge_->draw); });
 }
 uint32_t Host::Destroy() {
-  return Guarded<uint32_t>([] { return "DestroyRoutine"; }, [&] { return gauge_->destroy(); });
+  return Guarded<uint32_t>([] { return "DestroyRoutine"; }, [&] { return CallChecked(gauge_->destroy); });
 }
 
 // "NeedleElement #2.source_callback", numbered as the module checker numbers
@@ -378,13 +386,13 @@ double Host::CallValue(ValueCallback callback, HostVariable* variable) {
   // An element's own variables are kept current by the host itself.
   variable->value = Variable(variable->token);
   return Guarded<double>([&] { return CallbackName(callback, variable); },
-                         [&] { return callback(variable); });
+                         [&] { return CallChecked(callback, variable); });
 }
 
 uint32_t Host::CallHandler(MouseHandler handler, int32_t x, int32_t y, uint32_t event) {
   PixelPoint position{x, y};
   return Guarded<uint32_t>([&] { return HandlerName(handler); },
-                           [&] { return handler(&position, event); });
+                           [&] { return CallChecked(handler, &position, event); });
 }
 
 const MouseRect* Host::HotspotAt(int32_t x, int32_t y) const {

@@ -2,7 +2,7 @@
 // shows what it does.
 //
 //   standin_host MODULE.gau [--set TOKEN=VALUE]... [--width PIXELS]
-//                [--updates N] [--click X,Y[,EVENT]]...
+//                [--updates N] [--click X,Y[,EVENT]]... [--time-limit SECONDS]
 //
 // It installs and initialises the gauge, runs N update cycles (default 1)
 // that call every value callback, sends the clicks through the mouse list's
@@ -11,14 +11,17 @@
 //
 // Numbers are whole decimal numbers, VALUE a finite decimal one; EVENT may
 // also be written in hexadecimal as 0x.... Ranges: TOKEN 0 to 4294967295,
-// PIXELS 1 to 16384, N 0 to 100000, X and Y -100000 to 100000.
+// PIXELS 1 to 16384, N 0 to 100000, X and Y -100000 to 100000, SECONDS
+// 0 to 3600 (default 5, 0 for no limit).
 //
 // Arguments are read as Unicode; file names may hold any character.
 // Exit status 0; 2 with one line on stderr for a command line it cannot
 // read; 1 with one line for a module it cannot load or that misbehaves:
 // a module whose records do not check out is not run at all, and a module
 // whose routine faults, or that hands over a mouse list or a pointer that
-// does not check out, is stopped there.
+// does not check out, is stopped there. A call into the module (its entry
+// routine too) that does not return within the time limit ends the program
+// with exit status 1 and one line naming the routine.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -28,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "standin_host/fault_guard.h"
 #include "standin_host/host.h"
 #include "standin_host/strict_number.h"
 
@@ -41,7 +45,7 @@ constexpr int64_t kMaxOffset = 100000;
 
 const char kUsageLine[] =
     "usage: standin_host MODULE.gau [--set TOKEN=VALUE]... [--width PIXELS] [--updates N] "
-    "[--click X,Y[,EVENT]]...";
+    "[--click X,Y[,EVENT]]... [--time-limit SECONDS]";
 
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "standin_host: %s\n", message.c_str());
@@ -89,6 +93,7 @@ struct Options {
   int32_t width = 0;  // 0: the background's own
   int updates = 1;
   std::vector<Click> clicks;
+  uint32_t time_limit = standin::kDefaultCallTimeLimit;  // milliseconds
 };
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -127,7 +132,8 @@ std::string ParseCommandLine(int argc, char** argv, Options* options) {
   if (options->module.rfind("--", 0) == 0) return kUsageLine;
   for (int i = 2; i < argc; ++i) {
     const std::string option = argv[i];
-    if (option != "--set" && option != "--width" && option != "--updates" && option != "--click")
+    if (option != "--set" && option != "--width" && option != "--updates" && option != "--click" &&
+        option != "--time-limit")
       return "unknown option '" + option + "'; " + kUsageLine;
     if (i + 1 >= argc) return option + " needs a value";
     const std::string value = argv[++i];
@@ -143,6 +149,9 @@ std::string ParseCommandLine(int argc, char** argv, Options* options) {
       if (!standin::ParseDecimal(value.substr(equals + 1), &reading))
         return bad + "the value is not a finite decimal number";
       options->variables.emplace_back(uint32_t(number), reading);
+    } else if (option == "--time-limit") {
+      if (!standin::ParseTimeLimit(value.c_str(), &options->time_limit))
+        return bad + "not a number of seconds from 0 to 3600";
     } else if (option == "--width") {
       if (!standin::ParseWhole(value, 1, kMaxWidth, &number))
         return bad + "not a whole number of pixels from 1 to " + std::to_string(kMaxWidth);
@@ -175,6 +184,8 @@ int Run(int argc, char** argv) {
   if (std::string bad = ParseCommandLine(argc, argv, &options); !bad.empty())
     return Fail(kUsage, bad);
 
+  // The limit covers the module's entry routine too, so it is set first.
+  standin::SetCallTimeLimit(options.time_limit);
   standin::Host host;
   std::string error;
   if (!host.Load(options.module, &error)) return Fail(kInput, error);

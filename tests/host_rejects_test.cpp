@@ -194,7 +194,9 @@ TEST(NotAGauge, ProgramIsRefused) {
   standin::Host host;
   std::string error;
   EXPECT_FALSE(host.Load(STANDIN_HOST_EXE, &error));
-  EXPECT_EQ(error, std::string(STANDIN_HOST_EXE) + ": not a gauge module: Exports: no export directory");
+  const std::string head = std::string(STANDIN_HOST_EXE) + ": not a gauge module: PE header.Characteristics: 0x";
+  EXPECT_EQ(error.substr(0, head.size()), head) << error;
+  EXPECT_NE(error.find(" does not mark the file as a DLL (0x2000)"), std::string::npos) << error;
 }
 
 // A mouse list is only known when the module installs it; one that does not

@@ -107,6 +107,24 @@ struct MappedModule {
   uint32_t RootChildren() const { return Word(Root() + layout::kElementChildren); }
   uint32_t Child() const { return Word(RootChildren()); }
   uint32_t ExecutableAddress() const { return Word(Gauge() + layout::kGaugeDraw); }
+  // Where the data that the file supplies to the section holding `address`
+  // ends; beyond it the section's pages only read as zeros.
+  uint32_t DataEnd(uint32_t address) const {
+    for (const auto& s : Info().sections) {
+      if (address >= base + s.rva && address < base + s.rva + s.virtual_size)
+        return base + s.rva + s.initialised_size;
+    }
+    ADD_FAILURE() << "no section holds 0x" << std::hex << address;
+    return 0;
+  }
+  // The first word-aligned address past the initialised data of the section
+  // holding `address`, with `room` bytes of zeros up to its next page.
+  uint32_t Padding(uint32_t address, uint32_t room) const {
+    const uint32_t at = (DataEnd(address) + 3) & ~3u;
+    EXPECT_LE((at & 0xFFFu) + room, 0x1000u) << "no room after the section's data";
+    for (uint32_t i = 0; i < room; i += 4) EXPECT_EQ(Word(at + i), 0u) << "padding is not zero";
+    return at;
+  }
 };
 
 TEST(CheckModuleTest, AcceptsEachModuleAsLoadedByTheSystem) {
@@ -294,6 +312,33 @@ const Corruption kCorruptions[] = {
     {"bitmap with an oversized palette", "vario10", SetBitmapField(0x2000, 32, 257), "Bitmap 0x00002000", "biClrUsed"},
     {"bitmap header of another size", "altimeterkm", SetBitmapField(0x3000, 0, 12), "Bitmap 0x00003000", "biSize"},
     {"bitmap compressed", "vario10", SetBitmapField(0x1000, 16, 1), "Bitmap 0x00001000", "biCompression"},
+    // Zeros past a section's data end nothing: a string, a list or an array
+    // there reads as finished, but the module never wrote its end.
+    {"name in the page padding", "vario10",
+     [](MappedModule& m) { m.SetWord(m.Gauge() + layout::kGaugeName, m.Padding(m.Gauge(), 4)); },
+     "GaugeHeader", "name"},
+    {"children array in the page padding", "airspeed160",
+     [](MappedModule& m) { m.SetWord(m.Child() + layout::kElementChildren, m.Padding(m.Child(), 4)); },
+     "NeedleElement #2", "children"},
+    {"failure list in the page padding", "vario10",
+     [](MappedModule& m) { m.SetWord(m.Root() + layout::kElementFailures, m.Padding(m.Root(), 12)); },
+     "StaticImageElement #1", "failures"},
+    {"element record straddles the end of the data", "vario10",
+     [](MappedModule& m) {
+       const uint32_t end = m.DataEnd(m.Child());
+       const uint32_t copy = end - layout::kNeedleSize + 8;  // its last 8 bytes in the padding
+       std::vector<uint8_t> needle(m.bytes.begin() + (m.Child() - m.base),
+                                   m.bytes.begin() + (m.Child() - m.base) + layout::kNeedleSize - 8);
+       std::copy(needle.begin(), needle.end(), m.bytes.begin() + (copy - m.base));
+       m.SetWord(m.RootChildren(), copy);
+     },
+     "NeedleElement #2", ""},
+    {"not marked as a DLL", "airbrakelever",
+     [](MappedModule& m) {
+       const uint32_t characteristics = m.base + m.Word(m.base + 0x3C) + 4 + 18;
+       m.SetWord(characteristics, m.Word(characteristics) & ~0x2000u);
+     },
+     "PE header", "Characteristics"},
 };
 
 TEST(CheckModuleTest, RefusesEachCorruptedCopy) {
@@ -415,8 +460,10 @@ TEST(MouseRectsTest, RefusesListsThatRunOutOfTheModule) {
     ASSERT_TRUE(problem) << std::hex << list << ": accepted";
     EXPECT_EQ(problem->record, "MouseRect #1") << problem->Message();
   }
-  // A list of group begins and ends with no end-of-list entry at all.
-  const uint32_t list = module.end() - 44 * 20;
+  // A list of group begins and ends with no end-of-list entry before the
+  // end of the data (the background bitmap's pixels, the last of its
+  // section): the entry after it would be padding, read as an end entry.
+  const uint32_t list = module.DataEnd(module.BitmapAddress(0x1000)) - 44 * 20;
   for (uint32_t i = 0; i < 20; ++i) {
     module.SetWord(list + 44 * i, i % 2 == 0 ? layout::kRectGroupBegin : layout::kRectGroupEnd);
     module.SetWord(list + 44 * i + layout::kRectHandler, 0);
@@ -424,6 +471,16 @@ TEST(MouseRectsTest, RefusesListsThatRunOutOfTheModule) {
   const auto problem = CheckMouseRects(module.image(), list);
   ASSERT_TRUE(problem) << "accepted";
   EXPECT_EQ(problem->record, "MouseRect #21") << problem->Message();
+}
+
+TEST(MouseRectsTest, RefusesAListInThePagePadding) {
+  MappedModule module;
+  const uint32_t installed = InstalledList("airbrakelever", &module);
+  const uint32_t list = module.Padding(installed, layout::kMouseRectSize);
+  const std::string message = Describe(CheckMouseRects(module.image(), list));
+  EXPECT_EQ(message.rfind("MouseRect #1: entry of 44 bytes at ", 0), 0u) << message;
+  EXPECT_NE(message.find("runs past the end of section .data's initialised data"), std::string::npos)
+      << message;
 }
 
 // Malformed PE files: MapPeFile refuses each with a reason.

@@ -1,9 +1,16 @@
 // A module that faults inside its own routine: the host stops the fault,
 // names the routine and the fault, puts the floating-point state back,
 // calls nothing more in that module, and goes on serving other modules.
-// The faulting module is a test-only gauge (fixtures/faulting_gauge.cpp).
-#include <string>
+// A routine that never returns, overflows the stack or leaves its arguments
+// on it is caught too. The faulting modules are test-only gauges
+// (fixtures/faulting_gauge.cpp, fixtures/misbehaving_gauge.cpp).
+#include <windows.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "standin_host/fault_guard.h"
 #include "standin_host/x87_precision.h"
 #include "tests/gauge_fixture.h"
 #include "tests/run_program.h"
@@ -159,6 +166,217 @@ TEST_F(GaugeTest, WellBehavedRoutinesReportNoFault) {
   EXPECT_EQ(host_.Click(100, 100, 0x20800000), std::optional<uint32_t>(0x20800000));
   host_.Destroy();
   EXPECT_FALSE(host_.faulted()) << host_.fault();
+}
+
+
+// --- Routines that never return, overflow the stack or break the calling
+// convention (fixtures/misbehaving_gauge.cpp).
+
+std::string MisbehavingGauge() { return std::string(FIXTURE_DIR) + "/misbehaving_gauge.gau"; }
+std::string LoopingEntryGauge() {
+  return std::string(FIXTURE_DIR) + "/looping_entry_gauge.gau";
+}
+
+constexpr int kUpdateNeverReturns = 1;
+constexpr int kKnobOverflowsStack = 2;
+
+// A program run that must end by itself: its status, its stderr and how
+// long it took, in seconds.
+struct TimedRun {
+  ProgramRun run;
+  double seconds;
+};
+
+TimedRun RunTimed(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& name) {
+  const auto start = std::chrono::steady_clock::now();
+  ProgramRun run = RunProgram(program, args, std::string(FIXTURE_DIR) + "/run_" + name);
+  return {run, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+}
+
+struct HangCase {
+  const char* name;
+  const char* program;  // STANDIN_HOST_EXE or GAUGE_PREVIEW_EXE
+  std::vector<std::string> args;
+  double limit;       // seconds the program should wait before it gives up
+  const char* line;   // all it writes on stderr
+};
+
+void PrintTo(const HangCase& c, std::ostream* out) { *out << c.name; }
+
+// Timing bounds are a guard against a hang only: the watchdog may be late
+// on a loaded machine, never early.
+constexpr double kMargin = 30;
+
+const HangCase kHangCases[] = {
+    {"update_never_returns", STANDIN_HOST_EXE,
+     {MisbehavingGauge(), "--time-limit", "1", "--set", "900=1"}, 1,
+     "standin_host: UpdateRoutine of misbehaving_gauge.gau did not return within 1 s\n"},
+    {"update_never_returns_default_limit", STANDIN_HOST_EXE,
+     {MisbehavingGauge(), "--set", "900=1"}, 5,
+     "standin_host: UpdateRoutine of misbehaving_gauge.gau did not return within 5 s\n"},
+    {"entry_routine_never_returns", STANDIN_HOST_EXE,
+     {LoopingEntryGauge(), "--time-limit", "0.5"}, 0.5,
+     "standin_host: entry routine of looping_entry_gauge.gau did not return within 0.5 s\n"},
+    {"preview_update_never_returns", GAUGE_PREVIEW_EXE,
+     {MisbehavingGauge(), "--set", "900=1", "-o", std::string(FIXTURE_DIR) + "/hang.png"}, 5,
+     "gauge_preview: UpdateRoutine of misbehaving_gauge.gau did not return within 5 s\n"},
+};
+
+class HangTest : public ::testing::TestWithParam<HangCase> {};
+
+TEST_P(HangTest, WatchdogNamesTheRoutineAndEndsTheProgram) {
+  const HangCase& c = GetParam();
+  const TimedRun timed = RunTimed(c.program, c.args, c.name);
+  EXPECT_EQ(timed.run.status, 1u) << timed.run.err;
+  EXPECT_EQ(timed.run.err, c.line);
+  EXPECT_GE(timed.seconds, c.limit) << "gave up before the limit";
+  EXPECT_LT(timed.seconds, c.limit + kMargin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Watchdog, HangTest, ::testing::ValuesIn(kHangCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MisbehaviourCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* head;  // how stderr begins; then " at 0x... (misbehaving_gauge.gau+0x...)"
+};
+
+void PrintTo(const MisbehaviourCase& c, std::ostream* out) { *out << c.name; }
+
+const MisbehaviourCase kMisbehaviourCases[] = {
+    {"stack_overflow", {"--set", "900=2"},
+     "standin_host: SliderElement #2.callback_x: stack overflow at 0x"},
+    {"value_callback_leaves_its_argument", {},
+     "standin_host: SliderElement #2.callback_y: returned with the stack pointer 4 bytes below "
+     "where it belongs (wrong calling convention) at 0x"},
+    {"handler_leaves_its_arguments", {"--updates", "0", "--click", "10,10"},
+     "standin_host: MouseRect #2.handler: returned with the stack pointer 8 bytes below where "
+     "it belongs (wrong calling convention) at 0x"},
+};
+
+class MisbehaviourTest : public ::testing::TestWithParam<MisbehaviourCase> {};
+
+TEST_P(MisbehaviourTest, ConsoleProgramExitsWithOneLineNamingTheRoutine) {
+  const MisbehaviourCase& c = GetParam();
+  std::vector<std::string> args = {MisbehavingGauge(), "--time-limit", "1"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const TimedRun timed = RunTimed(STANDIN_HOST_EXE, args, c.name);
+  EXPECT_EQ(timed.run.status, 1u) << timed.run.err;
+  const std::string& err = timed.run.err;
+  EXPECT_EQ(err.substr(0, std::string(c.head).size()), c.head) << "got: " << err;
+  EXPECT_NE(err.find(" (misbehaving_gauge.gau+0x"), std::string::npos) << "got: " << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+  EXPECT_LT(timed.seconds, 1 + kMargin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Misbehaviour, MisbehaviourTest, ::testing::ValuesIn(kMisbehaviourCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TimeLimitOption, BadValuesAreRefusedWithOneLine) {
+  for (const char* value : {"abc", "-1", "1e3", "3601", "", "1.5s", "0x10"}) {
+    const ProgramRun run = RunProgram(STANDIN_HOST_EXE, {MisbehavingGauge(), "--time-limit", value},
+                                      std::string(FIXTURE_DIR) + "/run_bad_limit");
+    EXPECT_EQ(run.status, 2u) << value << ": " << run.err;
+    EXPECT_EQ(run.err, "standin_host: --time-limit '" + std::string(value) +
+                           "': not a number of seconds from 0 to 3600\n");
+  }
+}
+
+class MisbehavingGaugeTest : public GaugeTest {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(host_.Load(MisbehavingGauge(), &error)) << error;
+    InstallAndInitialize();
+    knob_ = ElementAt<SliderElement>(1);
+  }
+  SliderElement* knob_ = nullptr;
+};
+
+// The host goes on after a stack overflow, and the next overflow, in a fresh
+// load, is caught as well: the stack's guard is set again each time.
+TEST_F(MisbehavingGaugeTest, EveryStackOverflowIsCaughtAndTheHostGoesOn) {
+  for (int round = 0; round < 3; ++round) {
+    if (round > 0) SetUp();
+    host_.SetVariable(900, kKnobOverflowsStack);
+    EXPECT_EQ(host_.CallValue(knob_->x.callback, &knob_->x.source), 0.0);
+    const std::string head = "SliderElement #2.callback_x: stack overflow at 0x";
+    EXPECT_EQ(host_.fault().substr(0, head.size()), head) << "round " << round << ": " << host_.fault();
+  }
+  standin::Host other;
+  std::string error;
+  ASSERT_TRUE(other.Load(ModulePath("airspeed160"), &error)) << error;
+  other.Install(0);
+  auto* needle = reinterpret_cast<NeedleElement*>(other.Elements()[1]);
+  other.SetVariable(61, 200.0);
+  EXPECT_EQ(other.CallValue(needle->source_callback, &needle->source), 86.4);
+  EXPECT_FALSE(other.faulted()) << other.fault();
+}
+
+// A routine that leaves its arguments behind is stopped before the host runs
+// on the wrong stack; its result is not passed on, and the x87 stack it
+// left a value on is cleared.
+TEST_F(MisbehavingGaugeTest, WrongConventionIsReportedAndTheHostGoesOn) {
+  EXPECT_EQ(host_.CallValue(knob_->x.callback, &knob_->x.source), 1.0) << "a stdcall routine";
+  EXPECT_FALSE(host_.faulted()) << host_.fault();
+  EXPECT_EQ(host_.CallValue(knob_->y.callback, &knob_->y.source), 0.0);
+  const std::string head =
+      "SliderElement #2.callback_y: returned with the stack pointer 4 bytes below where it "
+      "belongs (wrong calling convention) at 0x";
+  EXPECT_EQ(host_.fault().substr(0, head.size()), head) << host_.fault();
+  uint16_t status;
+  asm volatile("fnstsw %0" : "=m"(status));
+  EXPECT_EQ((status >> 11) & 7, 0) << "x87 stack top after the call";
+
+  SetUp();
+  EXPECT_EQ(host_.Click(10, 10, 0x20800000), std::optional<uint32_t>(0));
+  EXPECT_NE(host_.fault().find("MouseRect #2.handler: returned with the stack pointer 8 bytes below"),
+            std::string::npos) << host_.fault();
+
+  SetUp();
+  EXPECT_EQ(host_.Generate(0), 0u);
+  EXPECT_NE(host_.fault().find("GenerateRoutine: returned with the stack pointer 4 bytes below"),
+            std::string::npos) << host_.fault();
+}
+
+// Each thread has its own guards: a fault on one thread while another
+// thread's guarded call began later and is still running is stopped on
+// the faulting thread, and the other call returns normally.
+TEST(FaultGuard, GuardsArePerThread) {
+  HANDLE main_inside = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE other_inside = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE main_done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  struct Events { HANDLE main_inside, other_inside, main_done; } events{main_inside, other_inside, main_done};
+  bool other_returned = false;
+  std::thread other([&] {
+    WaitForSingleObject(main_inside, INFINITE);
+    standin::Fault fault;
+    other_returned = standin::RunGuarded(
+        [](void* context) {
+          auto* e = static_cast<Events*>(context);
+          SetEvent(e->other_inside);
+          WaitForSingleObject(e->main_done, INFINITE);
+        },
+        &events, &fault);
+  });
+  standin::Fault fault;
+  const bool main_returned = standin::RunGuarded(
+      [](void* context) {
+        auto* e = static_cast<Events*>(context);
+        SetEvent(e->main_inside);
+        WaitForSingleObject(e->other_inside, INFINITE);
+        volatile uint32_t* volatile nowhere = nullptr;
+        (void)*(nowhere + 1);
+      },
+      &events, &fault);
+  SetEvent(main_done);
+  other.join();
+  EXPECT_FALSE(main_returned);
+  EXPECT_EQ(standin::DescribeFault(fault), "access violation reading 0x00000004");
+  EXPECT_TRUE(other_returned);
+  for (HANDLE event : {main_inside, other_inside, main_done}) CloseHandle(event);
 }
 
 }  // namespace
