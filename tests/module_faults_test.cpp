@@ -298,6 +298,7 @@ class MisbehavingGaugeTest : public GaugeTest {
 // The host goes on after a stack overflow, and the next overflow, in a fresh
 // load, is caught as well: the stack's guard is set again each time.
 TEST_F(MisbehavingGaugeTest, EveryStackOverflowIsCaughtAndTheHostGoesOn) {
+  ExpectFault();
   for (int round = 0; round < 3; ++round) {
     if (round > 0) SetUp();
     host_.SetVariable(900, kKnobOverflowsStack);
@@ -319,6 +320,7 @@ TEST_F(MisbehavingGaugeTest, EveryStackOverflowIsCaughtAndTheHostGoesOn) {
 // on the wrong stack; its result is not passed on, and the x87 stack it
 // left a value on is cleared.
 TEST_F(MisbehavingGaugeTest, WrongConventionIsReportedAndTheHostGoesOn) {
+  ExpectFault();
   EXPECT_EQ(host_.CallValue(knob_->x.callback, &knob_->x.source), 1.0) << "a stdcall routine";
   EXPECT_FALSE(host_.faulted()) << host_.fault();
   EXPECT_EQ(host_.CallValue(knob_->y.callback, &knob_->y.source), 0.0);
