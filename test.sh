@@ -15,7 +15,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w                        # the prefix is written when the server ends
   [ -f "$WINEPREFIX/system.reg" ] || { echo "wineboot did not make $WINEPREFIX" >&2; exit 1; }
 fi
-wineserver -p
+wineserver -p 2>/dev/null || true  # one may still run from an earlier run
 trap 'wineserver -k || true' EXIT
 # Start Wine's own services now, away from CTest's output pipes: a service
 # that inherits a test's stdout holds it open and stalls CTest's reading.
