@@ -1,6 +1,7 @@
 #include "preview/command_line.h"
 
 #include "preview/numbers.h"
+#include "standin_host/fault_guard.h"
 
 namespace preview {
 
@@ -16,7 +17,8 @@ const char kUsage[] =
     "         [--trace FLIGHT.csv] [options] [-o PICTURE_PREFIX]\n"
     "  --width 1..2048, --updates 1..1000000, --click X,Y from -65536 to 65536,\n"
     "  --rate 1..1000 rounds a second (default 18), --fps 0.01..1000,\n"
-    "  --panel-window 0..99,\n"
+    "  --panel-window 0..99, --time-limit SECONDS 0..3600 for each call into a\n"
+    "  module (default 5, 0 for none),\n"
     "  EVENT in hex (0x20000000, the default) or decimal; values may also be\n"
     "  given as --option=VALUE. Exit status 1: input that cannot be used,\n"
     "  2: a command line that cannot be understood.\n";
@@ -40,7 +42,7 @@ bool IsFlag(const std::string& name) {
 bool TakesValue(const std::string& name) {
   return name == "-o" || name == "--trace" || name == "--width" || name == "--updates" ||
          name == "--set" || name == "--click" || name == "--panel-cfg" || name == "--gauges" ||
-         name == "--panel-window" || name == "--rate" || name == "--fps";
+         name == "--panel-window" || name == "--rate" || name == "--fps" || name == "--time-limit";
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -74,7 +76,7 @@ std::optional<Failure> ParseClick(const std::string& value, Action* action) {
 std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Options* options) {
   bool given_output = false, given_trace = false, given_width = false, given_updates = false;
   bool given_panel_cfg = false, given_gauges = false, given_panel_window = false;
-  bool given_rate = false, given_fps = false;
+  bool given_rate = false, given_fps = false, given_time_limit = false;
   bool only_modules = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -158,6 +160,10 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
                         name == "--rate" ? "must be updates a second from 1 to 1000"
                                          : "must be frames a second from 0.01 to 1000");
       (name == "--rate" ? options->rate : options->fps) = number;
+    } else if (name == "--time-limit") {
+      if (auto failure = once(&given_time_limit)) return failure;
+      if (!standin::ParseTimeLimit(value.c_str(), &options->time_limit))
+        return BadValue(name, value, "must be seconds from 0 to 3600");
     } else if (name == "--set") {
       std::string variable, text, error;
       Action action;

@@ -50,6 +50,7 @@ struct Options {
   double fps = 0.0;            // trace frames a second; 0: one at each row
   bool help = false;
   bool window = false;  // a live window instead of pictures
+  uint32_t time_limit = 5000;  // ms a call into a module may take; 0: no limit
 };
 
 // The usage text printed by --help and for an empty command line.

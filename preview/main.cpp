@@ -57,6 +57,9 @@
 //                     time; S writes PREFIX_0001.png, ... (PREFIX from -o,
 //                     else the window's name)
 //   -o FILE           the picture to write (a trace: the prefix)
+//   --time-limit SECONDS  how long one call into a module may take before
+//                     the program names it and ends (0 to 3600, default 5,
+//                     0 for no limit)
 //   --help            the usage
 // Every value may also be given as --option=VALUE.
 //
@@ -86,6 +89,7 @@
 #include "preview/trace_csv.h"
 #include "preview/trace_file.h"
 #include "preview/variables.h"
+#include "standin_host/fault_guard.h"
 #include "standin_host/native_path.h"
 
 namespace {
@@ -451,6 +455,8 @@ std::optional<Failure> Run(const std::vector<std::string>& args) {
     std::fputs(preview::kUsage, stdout);
     return std::nullopt;
   }
+  // Before any module loads: the limit covers its entry routine too.
+  standin::SetCallTimeLimit(options.time_limit);
   if (options.panel) {
     // A folder stands for its four modules.
     std::vector<std::string> modules;

@@ -221,6 +221,9 @@ const HangCase kHangCases[] = {
     {"preview_update_never_returns", GAUGE_PREVIEW_EXE,
      {MisbehavingGauge(), "--set", "900=1", "-o", std::string(FIXTURE_DIR) + "/hang.png"}, 5,
      "gauge_preview: UpdateRoutine of misbehaving_gauge.gau did not return within 5 s\n"},
+    {"preview_entry_routine_never_returns", GAUGE_PREVIEW_EXE,
+     {LoopingEntryGauge(), "--time-limit", "0.5", "-o", std::string(FIXTURE_DIR) + "/hang.png"},
+     0.5, "gauge_preview: entry routine of looping_entry_gauge.gau did not return within 0.5 s\n"},
 };
 
 class HangTest : public ::testing::TestWithParam<HangCase> {};
