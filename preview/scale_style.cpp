@@ -13,10 +13,10 @@ constexpr double kKnotsPerKmh = 0.54;
 draw::ScaleStyle ScaleStyleOf(const standin::Host& host, const NeedleElement* needle) {
   if (!needle) return {};
   if (needle->source.token == kAirspeedToken)
-    return {.divisor = kKnotsPerKmh, .round_to = 10.0, .minor_step = 10.0, .unit = "km/h"};
+    return {.divisor = kKnotsPerKmh, .minor_step = 10.0, .unit = "km/h"};
   for (const HostVariable* variable : host.InitializedVariables())
     if (variable->token == kClimbRateToken)
-      return {.divisor = 256.0, .minor_step = 0.5, .unit = "m/s"};
+      return {.divisor = 256.0, .signed_labels = true, .minor_step = 0.5, .unit = "m/s"};
   return {};
 }
 

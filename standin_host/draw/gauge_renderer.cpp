@@ -124,7 +124,7 @@ const Canvas& GaugeRenderer::Render(const RenderOptions& options) {
   // The printed scale stays as it is from frame to frame: drawn once a size.
   if (needle && (scale_.width() != w || scale_.height() != h ||
                  scale_style_.divisor != options.scale.divisor ||
-                 scale_style_.round_to != options.scale.round_to ||
+                 scale_style_.signed_labels != options.scale.signed_labels ||
                  scale_style_.minor_step != options.scale.minor_step ||
                  scale_style_.unit != options.scale.unit)) {
     scale_.Reset(w, h);

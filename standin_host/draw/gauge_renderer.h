@@ -52,12 +52,13 @@ inline const Colour kPanelGrey = Colour::Rgb(52, 55, 58);
 // 360.
 double CalibratedAngle(const CalibrationPoint* table, uint32_t count, Point pivot, double value);
 
-// How a printed scale labels its marks: table value per printed unit, the
-// step the printed numbers are rounded to (0 for none), the step between
-// small marks in printed units (0 for none) and the unit written on the face.
+// How a printed scale labels its marks: table value per printed unit (the
+// labels are whole printed units), whether a positive label carries its
+// sign, the step between small marks in printed units (0 for none) and the
+// unit written on the face.
 struct ScaleStyle {
   double divisor = 1.0;
-  double round_to = 0.0;
+  bool signed_labels = false;
   double minor_step = 0.0;
   std::string unit;
 };

@@ -22,10 +22,10 @@ Point Along(Point centre, double degrees, double radius) {
 }
 
 std::string Label(double value, const ScaleStyle& style) {
-  double printed = value / style.divisor;
-  if (style.round_to > 0) printed = std::round(printed / style.round_to) * style.round_to;
+  const double printed = std::round(value / style.divisor);
   char text[32];
-  std::snprintf(text, sizeof text, "%.0f", printed == 0 ? 0.0 : printed);
+  std::snprintf(text, sizeof text, style.signed_labels && printed != 0 ? "%+.0f" : "%.0f",
+                printed == 0 ? 0.0 : printed);
   return text;
 }
 
