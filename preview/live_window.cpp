@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <deque>
 
-#include "standin_host/draw/png.h"
 #include "standin_host/native_path.h"
 
 namespace preview {
@@ -279,15 +278,9 @@ struct LiveWindow::State {
       char number[16];
       std::snprintf(number, sizeof number, "_%04d.png", ++pictures);
       name = options.picture_prefix + number;
-    } while (GetFileAttributesA(standin::NativePath(name).c_str()) != INVALID_FILE_ATTRIBUTES);
+    } while (GetFileAttributesW(standin::NativeWidePath(name).c_str()) != INVALID_FILE_ATTRIBUTES);
     // Written whole under a temporary name beside it, then renamed.
-    const std::string path = standin::NativePath(name), temporary = path + ".part";
-    std::string error_text;
-    if (!draw::WritePng(*frame, temporary, &error_text) ||
-        !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-      DeleteFileA(temporary.c_str());
-      return Fail(name + ": cannot be written");
-    }
+    if (auto failure = options.outputs->Write(*frame, name)) return Fail(failure->message);
     Say("wrote " + name + " (" + std::to_string(frame->width()) + " x " +
         std::to_string(frame->height()) + ")");
   }

@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "preview/output_file.h"
 #include "preview/scene.h"
 #include "preview/trace_file.h"
 #include "preview/variables.h"
@@ -57,6 +58,7 @@ struct LiveOptions {
   double rate = 18;              // updates per second
   std::vector<TraceRow> trace;   // played in real time when not empty
   std::string picture_prefix;    // S writes PREFIX_0001.png, PREFIX_0002.png, ...
+  const Outputs* outputs = nullptr;  // writes them, never over an input
 };
 
 class LiveWindow {

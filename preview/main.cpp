@@ -440,6 +440,9 @@ std::optional<Failure> Window(const Options& options, preview::Outputs* outputs)
   if (live.picture_prefix.size() > 4 &&
       live.picture_prefix.compare(live.picture_prefix.size() - 4, 4, ".png") == 0)
     live.picture_prefix.resize(live.picture_prefix.size() - 4);
+  // A picture the window may write later is checked now, before it opens.
+  if (auto failure = outputs->Check(live.picture_prefix + "_0001.png")) return failure;
+  live.outputs = outputs;
   std::unique_ptr<preview::Scene> scene;
   if (auto failure = Build(options, outputs, &scene)) return failure;
   preview::LiveWindow window(*scene, std::move(live));

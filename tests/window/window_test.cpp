@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -235,6 +236,8 @@ TEST_F(WindowTest, DraggedLeverKnobSendsItsPositionAndIsDrawnOnTheDiagonal) {
 // readings hold the new rate, the needle on screen points at the face's
 // mark for it (the calibration entry's pixel, seen from the pivot).
 TEST_F(WindowTest, ClimbRateFromTheKeyboardTurnsTheVariometerNeedle) {
+  std::ofstream(scratch_ + "_picture_0001.png") << "kept\n";  // a picture of an earlier run
+  std::remove((scratch_ + "_picture_0002.png").c_str());
   Open({gauge_test::ModulePath("vario10"), "--window", "--no-scale"}, "vario10");
   const draw::Point pivot{157.5, 157.5};
   struct Case {
@@ -266,6 +269,12 @@ TEST_F(WindowTest, ClimbRateFromTheKeyboardTurnsTheVariometerNeedle) {
         << "at " << c.rate << " the needle points at " << needle.direction << " degrees, not "
         << expected << " (coverage " << needle.weight << ")";
   }
+  // S writes the frame under the first free number, leaving what is there.
+  Keys({"s"});
+  const std::string saved = scratch_ + "_picture_0002.png";
+  EXPECT_TRUE(WaitForOutput("wrote " + saved + " (315 x 315)", 10)) << Output();
+  EXPECT_EQ(ReadText(scratch_ + "_picture_0001.png"), "kept\n");
+  EXPECT_EQ(ReadText(saved).substr(0, 4), "\x89PNG");
   ExpectClosedCleanly();
 }
 
