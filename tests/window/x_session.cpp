@@ -155,8 +155,8 @@ bool XServer::Start(int width, int height, std::string* error) {
     *error = "Xvfb named no display within 30 s (got '" + number + "')";
     return false;
   }
-  display_ = ":";
-  display_ += number.substr(0, number.find('\n'));
+  number.resize(number.find('\n'));
+  display_ = ":" + number;
   setenv("DISPLAY", display_.c_str(), 1);
   return true;
 }
