@@ -1,7 +1,6 @@
 #include "preview/command_line.h"
 
 #include "preview/numbers.h"
-#include "standin_host/fault_guard.h"
 
 namespace preview {
 

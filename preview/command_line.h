@@ -10,6 +10,7 @@
 
 #include "preview/failure.h"
 #include "preview/variables.h"
+#include "standin_host/fault_guard.h"
 
 namespace preview {
 
@@ -50,7 +51,8 @@ struct Options {
   double fps = 0.0;            // trace frames a second; 0: one at each row
   bool help = false;
   bool window = false;  // a live window instead of pictures
-  uint32_t time_limit = 5000;  // ms a call into a module may take; 0: no limit
+  // Milliseconds a call into a module may take; 0: no limit.
+  uint32_t time_limit = standin::kDefaultCallTimeLimit;
 };
 
 // The usage text printed by --help and for an empty command line.

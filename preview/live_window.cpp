@@ -107,10 +107,6 @@ struct LiveWindow::State {
 
   State(Scene& s, LiveOptions o) : scene(s), options(std::move(o)) {
     if (!options.trace.empty()) trace_time = options.trace.front().time;
-    // The key events are read from the hosts' records of service calls,
-    // which the window empties after every frame and every mouse event.
-    for (const auto& gauge : scene.gauges())
-      if (gauge->live) gauge->host->SetCallLimit(standin::Host::kDefaultCallLimit);
   }
 
   // --- The scene -----------------------------------------------------------

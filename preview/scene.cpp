@@ -84,9 +84,7 @@ bool Scene::Open(SceneGauge& gauge, const std::string& path, const SceneOptions&
     *error = path + ": not a gauge module (no gauge header with a background bitmap)";
     return false;
   }
-  // Pictures read nothing from the record of service calls (the live
-  // window turns it back on for the key events).
-  host->SetCallLimit(0);
+  host->SetCallLimit(options.service_log ? standin::Host::kDefaultCallLimit : 0);
   host->SetVariable(kUnitSystemToken, kMetres);
   gauge.host = std::move(host);
   gauge.options.printed_scale = options.printed_scale;

@@ -38,6 +38,9 @@ struct SceneOptions {
   bool printed_scale = true;   // a scale beneath transparent faces (not on a panel bitmap)
   bool outlines = false;       // the mouse lists' groups and hotspots
   bool whole_sprites = false;  // sprites without their window bitmaps
+  // Each host keeps its record of service calls (the live window reads the
+  // key events there); pictures read nothing from it.
+  bool service_log = false;
 };
 
 // One gauge of a panel: where it lies on screen and the module that serves

@@ -6,6 +6,7 @@
 #include "module_checker/module_checker.h"
 #include "standin_host/bitmap_resource.h"
 #include "standin_host/module_call.h"
+#include "standin_host/native_path.h"
 #include "standin_host/services_table.h"
 
 namespace standin {
@@ -22,31 +23,6 @@ uint32_t LoadedImageSize(HMODULE module) {
 
 module_check::Image ImageOf(HMODULE module, uint32_t size) {
   return {reinterpret_cast<const uint8_t*>(module), size, uint32_t(uintptr_t(module))};
-}
-
-// A path as Windows' wide-character calls take it: UTF-8 (or, when it is
-// no valid UTF-8, the ANSI code page), and under Wine a Unix path becomes
-// the DOS path of the same file.
-std::wstring WidePath(const std::string& path) {
-  if (!path.empty() && path[0] == '/') {
-    using ToDos = WCHAR*(CDECL*)(LPCSTR);
-    static auto to_dos = reinterpret_cast<ToDos>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
-    if (WCHAR* dos = to_dos ? to_dos(path.c_str()) : nullptr) {
-      std::wstring wide(dos);
-      HeapFree(GetProcessHeap(), 0, dos);
-      return wide;
-    }
-  }
-  for (UINT code_page : {UINT(CP_UTF8), UINT(CP_ACP)}) {
-    const DWORD flags = code_page == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-    const int n = MultiByteToWideChar(code_page, flags, path.data(), int(path.size()), nullptr, 0);
-    if (n <= 0 && !path.empty()) continue;
-    std::wstring wide(size_t(n), L'\0');
-    MultiByteToWideChar(code_page, flags, path.data(), int(path.size()), wide.data(), n);
-    return wide;
-  }
-  return std::wstring();
 }
 
 // Why LoadLibrary refused a file that the checker accepted.
@@ -150,7 +126,7 @@ bool Host::Load(const std::string& path, std::string* error) {
   Unload();
   fault_.clear();
   errors_.clear();
-  const std::wstring native = WidePath(path);
+  const std::wstring native = NativeWidePath(path);
   // Nothing of the module runs, not even its entry routine, before its
   // file checks out as the loader will lay it out.
   std::string bytes;

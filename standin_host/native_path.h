@@ -23,13 +23,17 @@ inline std::string NativePath(const std::string& path) {
   return n > 0 ? std::string(narrow) : path;
 }
 
-// The same for a path in UTF-8, as a full wide path that keeps every
-// character (é, ü, CJK) for the wide file APIs.
+// The same for a path in UTF-8 (or, when it is no valid UTF-8, in the ANSI
+// code page), as a full wide path that keeps every character (é, ü, CJK)
+// for the wide file APIs.
 inline std::wstring NativeWidePath(const std::string& utf8) {
   auto widen = [](const std::string& text) {
     std::wstring wide(text.size() + 1, L'\0');
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(),
-                                      int(wide.size()));
+    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()),
+                                wide.data(), int(wide.size()));
+    if (n <= 0)
+      n = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), wide.data(),
+                              int(wide.size()));
     wide.resize(n > 0 ? size_t(n) : 0);
     return wide;
   };

@@ -30,13 +30,6 @@ struct Picture {
   Rgb At(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
-inline std::wstring Wide(const std::string& s) {
-  std::wstring w(s.size() + 1, L'\0');
-  w.resize(size_t(MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, w.data(), int(w.size()))));
-  if (!w.empty()) w.pop_back();
-  return w;
-}
-
 inline Picture FromHandle(HBITMAP bitmap, const std::string& what) {
   Picture p;
   if (!bitmap) {
@@ -70,7 +63,7 @@ inline Picture FromHandle(HBITMAP bitmap, const std::string& what) {
 }
 
 inline Picture LoadFile(const std::string& path) {
-  const std::wstring native = Wide(standin::NativePath(path));
+  const std::wstring native = standin::NativeWidePath(path);
   return FromHandle(static_cast<HBITMAP>(LoadImageW(nullptr, native.c_str(), IMAGE_BITMAP, 0, 0,
                                                     LR_LOADFROMFILE | LR_CREATEDIBSECTION)),
                     path);
