@@ -19,7 +19,7 @@ wineserver -p 2>/dev/null || true  # one may still run from an earlier run
 trap 'wineserver -k || true' EXIT
 # Start Wine's own services now, away from CTest's output pipes: a service
 # that inherits a test's stdout holds it open and stalls CTest's reading.
-wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+scripts/wine-utf8 cmd /c exit >/dev/null 2>&1 </dev/null || true
 
 cmake -S . -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DGAUGES_BUILD_TESTS=ON
 cmake --build build

@@ -96,7 +96,7 @@ class WindowTest : public ::testing::Test {
   // Starts the preview with `args` and waits for its window, titled
   // "gauge-preview: TITLE", to show its first picture.
   void Open(std::vector<std::string> args, const std::string& title) {
-    args.insert(args.begin(), {"wine", GAUGE_PREVIEW_EXE});
+    args.insert(args.begin(), {WINE_UTF8, GAUGE_PREVIEW_EXE});
     args.insert(args.end(), {"-o", scratch_ + "_picture"});
     ASSERT_TRUE(preview_.Start(args, scratch_ + ".out", scratch_ + ".err"));
     const std::string name = "^gauge-preview: " + title + "$";
@@ -310,7 +310,7 @@ TEST_F(WindowTest, AltimeterKnobHalvesAndResetButtonTakeClicks) {
 // routines fault as variable 900 asks (see tests/fixtures/).
 TEST_F(WindowTest, AGaugeThatFaultsEndsTheWindowWithOneLine) {
   const std::string gauge = std::string(FIXTURE_DIR) + "/faulting_gauge.gau";
-  ASSERT_TRUE(preview_.Start({"wine", GAUGE_PREVIEW_EXE, gauge, "--set", "900=11", "--window"},
+  ASSERT_TRUE(preview_.Start({WINE_UTF8, GAUGE_PREVIEW_EXE, gauge, "--set", "900=11", "--window"},
                              scratch_ + ".out", scratch_ + ".err"));
   std::optional<int> status = preview_.Wait(kStartSeconds);
   std::string err = ReadText(scratch_ + ".err");
@@ -333,7 +333,8 @@ TEST(WindowWithoutDisplayTest, RefusesWithOneLine) {
   if (!window_test::HaveProgram("wine")) GTEST_SKIP() << "wine is not installed";
   const window_test::Finished run = RunToEnd(
       {"sh", "-c",
-       std::string("env -u DISPLAY -u WAYLAND_DISPLAY WINEDEBUG=-all wine ") + GAUGE_PREVIEW_EXE +
+       std::string("env -u DISPLAY -u WAYLAND_DISPLAY WINEDEBUG=-all ") + WINE_UTF8 + " " +
+           GAUGE_PREVIEW_EXE +
            " " + gauge_test::ModulePath("vario10") + " --window 2>&1"});
   std::string out;
   for (char c : run.out)
