@@ -146,6 +146,21 @@ TEST(ThermalField, CoresFadeFromTheirCentreAndAdd) {
     EXPECT_NEAR(field.LiftAt(c.x, c.y), c.lift, 1e-12) << c.x << ", " << c.y;
 }
 
+// Started as it is, the glider meets the default field within minutes:
+// climb in its cores, sinking air between them.
+TEST(ThermalField, TheDefaultFieldLiesOnTheStartsTrack) {
+  Glider glider;
+  double most = -100, least = 100;
+  for (int update = 0; update < 18 * 240; ++update) {
+    const double climb = glider.Step(1.0 / 18).climb_rate / 256;
+    most = std::max(most, climb);
+    least = std::min(least, climb);
+  }
+  EXPECT_GT(most, 2.0);
+  EXPECT_LT(least, -2.5);
+  EXPECT_FALSE(glider.landed());
+}
+
 // Straight through a core: the height the glider gains is the lift's
 // integral along its track, less its sink over the crossing.
 TEST(Glider, IntegratesTheAltitudeFromTheClimbRate) {
