@@ -23,7 +23,7 @@ double ThermalField::LiftAt(double x, double y) const {
   double lift = 0;
   for (const ThermalCore& core : cores_) {
     const double r = std::hypot(x - core.x, y - core.y);
-    if (r >= core.radius) continue;
+    if (!(r < core.radius)) continue;  // outside (or a radius not a number)
     const double c = std::cos(std::numbers::pi / 2 * r / core.radius);
     lift += core.strength * c * c;
   }
