@@ -141,9 +141,19 @@ class BaroWindowTest : public ::testing::Test {
 
 // The window reads the setting named on the command line or reached with the
 // knob, over the whole printed range, to within what the disk's 3.022 degrees
-// per unit against the print's 3.0 allow: under one printed unit.
+// per unit against the print's 3.0 allow: under one printed unit. Exactly,
+// the reading moves 3.022 / 3 printed units per hPa from where the unturned
+// disk (token 75 at 0, which stands for 955 hPa) puts it.
 TEST_F(BaroWindowTest, WindowReadsTheSetting) {
   EXPECT_NEAR(index_, 90.3, 0.3) << "the window's middle";
+  std::vector<preview::TokenValue> unturned;
+  std::string error;
+  ASSERT_TRUE(preview::ToTokens("75", "0", &unturned, &error)) << error;
+  auto other = Scene::OfModule(gauge_test::ModulePath("altimeterkm"), {.whole_sprites = true}, &error);
+  ASSERT_TRUE(other) << error;
+  other->Set(unturned);
+  const double at_955 = Reading(other->Render());
+  EXPECT_NEAR(at_955, 955, 0.6) << "the unturned disk in the window";
   struct Case {
     const char* baro;  // --set baro=, or nothing to keep the setting
     int clicks;        // then clicks on the knob: > 0 right half, < 0 left half
@@ -160,8 +170,11 @@ TEST_F(BaroWindowTest, WindowReadsTheSetting) {
       ASSERT_TRUE(scene_->Click(c.clicks > 0 ? 40 : 10, 280, 0x20000000)) << "no knob there";
     const double reading = Reading(scene_->Render());
     std::printf("setting %7.2f hPa: the window reads %7.2f\n", c.setting, reading);
-    EXPECT_NEAR(reading, c.setting, 1.0)
-        << "baro=" << (c.baro ? c.baro : "(as it was)") << " and " << c.clicks << " clicks";
+    const std::string how =
+        std::string("baro=") + (c.baro ? c.baro : "(as it was)") + " and " +
+        std::to_string(c.clicks) + " clicks";
+    EXPECT_NEAR(reading, c.setting, 1.0) << how;
+    EXPECT_NEAR(reading, at_955 + (c.setting - 955) * 3.022 / 3, 0.05) << how;
   }
   ASSERT_FALSE(scene_->Trouble()) << *scene_->Trouble();
 }
