@@ -75,7 +75,7 @@ inline constexpr uint32_t kBarometricRightEvent = 0x1015B;  // setting up one st
 inline constexpr uint32_t kBarometricLeftEvent = 0x1015C;   // setting down one step
 inline constexpr uint32_t kBarometricToken = 75;  // setting, hPa above 955 (barometric_setting.h)
 inline constexpr double kBarometricStep = 1.0;               // hPa per key event
-inline constexpr double kStandardPressure = 1013.25;      // hPa, token 75 at start
+inline constexpr double kStandardPressure = 1013.25;      // hPa, the setting at start
 
 class Host {
  public:

@@ -27,7 +27,7 @@ constexpr int kDiskLeft = 30, kDiskTop = 30;  // the disk's place on the dial
 constexpr double kCentre = 157.5;             // the disk's centre on the dial, pixel index
 constexpr double kGround = (24 + 24 + 24) / 255.0;
 constexpr double kLettering = (222 + 198 + 148) / 255.0;
-// A pixel counts as ink when a sixth of it or more is lettering.
+// A pixel counts as ink when a twentieth of it or more is lettering.
 constexpr double kInk = kGround + (kLettering - kGround) / 20;
 
 double Fold(double degrees, double period) {
