@@ -17,7 +17,10 @@ const Colour kGraduation{214, 198, 148};
 const Colour kLettering{222, 198, 148};
 constexpr double kGraduationOuter = 128.5;  // runs off the disk's edge
 constexpr double kShortInner = 121, kLongInner = 118;
-constexpr double kLabelEnd = 115;           // labels end here, reading outward
+// Labels end here, reading outward: the outer end of the window's clear
+// inside (about radius 106) less the lettering's edge, so that each label
+// shows whole in the window when the setting is its value.
+constexpr double kLabelEnd = 105;
 constexpr double kDigitAdvance = 13, kDigitWidth = 8.6, kDigitHeight = 12, kLabelStroke = 1.55;
 
 // Graduation k (0..119) stands at 2 + 3k degrees; label L on the long

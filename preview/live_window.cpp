@@ -331,7 +331,8 @@ struct LiveWindow::State {
                   "airspeed %.1f kt = %.0f km/h",
                   Variable(kClimbToken) / 256, Variable(kAltitudeToken),
                   feet ? "ft (units feet)" : "m (units metres)",
-                  Variable(kReferenceToken) / 256, Variable(kBaroToken), knots,
+                  Variable(kReferenceToken) / 256,
+                  standin::HectopascalsFromBarometricToken(Variable(kBaroToken)), knots,
                   knots * kKmhPerKnot);
     lines.push_back(line);
     std::string timing = (paused ? "paused" : "running") + std::string(" at ");

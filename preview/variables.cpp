@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "standin_host/barometric_setting.h"
+
 namespace preview {
 
 namespace {
@@ -66,6 +68,11 @@ bool ToTokens(const std::string& name, const std::string& value, std::vector<Tok
     out->push_back({kAirspeedToken, v / per_knot});
     return true;
   }
+  if (name == "baro") {
+    if (!number(value, &v) || !finite(standin::BarometricTokenFromHectopascals(v))) return false;
+    out->push_back({kBaroToken, standin::BarometricTokenFromHectopascals(v)});
+    return true;
+  }
   struct Named {
     const char* name;
     uint32_t token;
@@ -75,7 +82,6 @@ bool ToTokens(const std::string& name, const std::string& value, std::vector<Tok
       {"climb", kClimbToken, 256.0},
       {"altitude", kAltitudeToken, 1.0},
       {"reference", kReferenceToken, 256.0},
-      {"baro", kBaroToken, 1.0},
   };
   for (const Named& named : kNamed) {
     if (name != named.name) continue;

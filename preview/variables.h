@@ -5,7 +5,7 @@
 //   altitude=1250    altitude in the unit system's unit token 74
 //   units=metres     or feet: the host's unit system    token 335 (2.0 metres)
 //   reference=1000   reference height, metres           token 2, 1/256 m
-//   baro=1013.25     barometric setting, hPa            token 75
+//   baro=1013.25     barometric setting, hPa            token 75, hPa above 955
 //   airspeed=54      airspeed, knots; "100km/h" in km/h token 61, knots
 //   65=256           any token by number, its raw value
 #pragma once
@@ -35,7 +35,7 @@ inline constexpr uint32_t kClimbToken = 65;      // 1/256 m/s
 inline constexpr uint32_t kAltitudeToken = 74;   // the unit system's unit
 inline constexpr uint32_t kUnitSystemToken = 335;
 inline constexpr uint32_t kReferenceToken = 2;   // 1/256 m
-inline constexpr uint32_t kBaroToken = 75;       // hPa
+inline constexpr uint32_t kBaroToken = 75;       // hPa above 955 (barometric_setting.h)
 inline constexpr uint32_t kAirspeedToken = 61;   // knots
 inline constexpr double kMetres = 2.0;
 inline constexpr double kFeet = 0.0;

@@ -255,7 +255,7 @@ std::vector<ElementHeader*> Host::Elements() const {
 double Host::Variable(uint32_t token) const {
   auto found = variables_.find(token);
   if (found != variables_.end()) return found->second;
-  return token == kBarometricToken ? kStandardPressure : 0.0;
+  return token == kBarometricToken ? BarometricTokenFromHectopascals(kStandardPressure) : 0.0;
 }
 
 template <class Result, class Name, class Call>

@@ -53,6 +53,7 @@
 #include "frame/linkage.h"
 #include "frame/mouse_rect.h"
 #include "frame/services.h"
+#include "standin_host/barometric_setting.h"
 #include "standin_host/fault_guard.h"
 #include "standin_host/service_log.h"
 
@@ -72,9 +73,9 @@ static_assert(offsetof(ImageRecord, width) == layout::kImageWidth);
 inline constexpr uint32_t kAirBrakeEvent = 0x100FA;
 inline constexpr uint32_t kBarometricRightEvent = 0x1015B;  // setting up one step
 inline constexpr uint32_t kBarometricLeftEvent = 0x1015C;   // setting down one step
-inline constexpr uint32_t kBarometricToken = 75;             // setting, hPa
+inline constexpr uint32_t kBarometricToken = 75;  // setting, hPa above 955 (barometric_setting.h)
 inline constexpr double kBarometricStep = 1.0;               // hPa per key event
-inline constexpr double kStandardPressure = 1013.25;
+inline constexpr double kStandardPressure = 1013.25;      // hPa, the setting at start
 
 class Host {
  public:

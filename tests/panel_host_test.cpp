@@ -104,7 +104,8 @@ TEST_P(PanelTest, KeyEventsAndVariablesStayWithTheirGauge) {
   }
   if (standin::Host* altimeter = panel.Find("altimeterkm")) {
     EXPECT_TRUE(altimeter->Click(40, 280, 0x20200000).has_value());  // right half of the knob
-    EXPECT_EQ(altimeter->Variable(standin::kBarometricToken), standin::kStandardPressure + 1);
+    EXPECT_EQ(altimeter->Variable(standin::kBarometricToken),
+              standin::BarometricTokenFromHectopascals(standin::kStandardPressure + 1));
   }
   if (standin::Host* airspeed = panel.Find("airspeed160")) {
     auto* needle = reinterpret_cast<NeedleElement*>(airspeed->Elements()[1]);
@@ -115,7 +116,9 @@ TEST_P(PanelTest, KeyEventsAndVariablesStayWithTheirGauge) {
     const std::string& module = panel.modules[i];
     if (module != "airbrakelever") EXPECT_EQ(host.air_brake_position(), 0u) << module;
     if (module != "altimeterkm")
-      EXPECT_EQ(host.Variable(standin::kBarometricToken), standin::kStandardPressure) << module;
+      EXPECT_EQ(host.Variable(standin::kBarometricToken),
+                standin::BarometricTokenFromHectopascals(standin::kStandardPressure))
+          << module;
     const bool sends = module == "airbrakelever" || module == "altimeterkm";
     const bool sent = std::any_of(host.calls().begin(), host.calls().end(),
                                   [](const ServiceCall& c) { return c.slot == kSlotSendKeyEvent; });

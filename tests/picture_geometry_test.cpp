@@ -391,8 +391,10 @@ TEST(ScaleGeometry, LabelsRunAlongTheirRadiiReadingOutward) {
       }
     ASSERT_GT(weight, 0) << "no label at " << at << " degrees";
     EXPECT_NEAR(sum / weight, 0, 1.0) << "label off its graduation by " << sum / weight << " degrees";
-    EXPECT_NEAR(outer, 115, 2) << "label ends at radius " << outer;
-    EXPECT_NEAR(inner, label >= 1000 ? 66 : 77, 3) << "label begins at radius " << inner;
+    // Ten pixels further in than the window-less layout's 115, 66 and 77, so
+    // that the whole label fits in the window (the window test measures it).
+    EXPECT_NEAR(outer, 105, 2) << "label ends at radius " << outer;
+    EXPECT_NEAR(inner, label >= 1000 ? 56 : 67, 3) << "label begins at radius " << inner;
     if (label >= 1000) {
       // The narrow 1 comes first, at the inner end.
       int first = 0, last = 0;

@@ -242,8 +242,9 @@ std::vector<double> Polar(const Canvas& picture, draw::Point centre, int steps) 
   return samples;
 }
 
-// The scale disk, drawn whole, turns clockwise by the degrees its rotation
-// callback returns: the turn that best matches the unturned disk is that.
+// The scale disk, drawn whole, turns counter-clockwise by the degrees its
+// rotation callback returns: the turn that best matches the unturned disk is
+// that.
 TEST_F(PreviewTest, ScaleDiskTurnsByItsCallbackValue) {
   Open("altimeterkm");
   auto* disk = Element<SpriteElement>(layout::kKindSprite);
@@ -273,9 +274,10 @@ TEST_F(PreviewTest, ScaleDiskTurnsByItsCallbackValue) {
           score += turned[((i + shift) % kSteps) * per_angle + r] * unturned[i * per_angle + r];
       if (score > best_score) best_score = score, best = shift;
     }
-    const double measured = best * 360.0 / kSteps;
+    const double measured = -best * 360.0 / kSteps;  // the best shift is clockwise
     EXPECT_NEAR(AngleBetween(measured, callback), 0.0, 0.5)
-        << "baro " << baro << ": disk turned " << measured << " deg, callback gave " << callback;
+        << "baro " << baro << ": disk turned " << measured << " deg counter-clockwise, callback gave "
+        << callback;
   }
 }
 

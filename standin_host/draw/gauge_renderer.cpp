@@ -237,8 +237,11 @@ void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, bool dra
       auto* sprite = reinterpret_cast<SpriteElement*>(element);
       const double dx = value(sprite->x.callback, &sprite->x.source) * sprite->x.scale;
       const double dy = value(sprite->y.callback, &sprite->y.source) * sprite->y.scale;
+      // A positive rotation turns the sprite counter-clockwise: the scale
+      // disk's labels increase clockwise, so its window at 3 o'clock shows a
+      // higher setting as the disk turns back.
       const double turn = sprite->rotation.callback
-                              ? value(sprite->rotation.callback, &sprite->rotation.source) *
+                              ? -value(sprite->rotation.callback, &sprite->rotation.source) *
                                     sprite->rotation.scale
                               : 0.0;
       if (!draw || !bitmap) break;

@@ -16,7 +16,7 @@
 //     table gives for the callback's value, or without a table to the value
 //     itself in degrees, 0 along +x and positive clockwise;
 //   - each sprite turned about its centre by its rotation value (degrees,
-//     clockwise) and moved by its x and y values times their factors; where
+//     counter-clockwise, the other way from a needle) and moved by its x and y values times their factors; where
 //     the module carries a bitmap of the sprite's size at the sprite's id
 //     + 3, the sprite shows only through that window: its (1,1,1) pixels
 //     let the turned sprite through, its other visible pixels are the

@@ -12,6 +12,10 @@
 #include <optional>
 #include <sstream>
 
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+
 #include "tests/module_paths.h"
 #include "tests/preview_pixels.h"
 #include "tests/window/x_session.h"
@@ -302,6 +306,52 @@ TEST_F(WindowTest, AltimeterKnobHalvesAndResetButtonTakeClicks) {
   }
   EXPECT_EQ(Output().find("mouse event 0x00020000"), std::string::npos) << Output();
   ExpectClosedCleanly();
+}
+
+// The pixels of a PNG file as RGBA rows, empty when it cannot be read.
+std::vector<uint8_t> PngPixels(const std::string& path, int* width, int* height) {
+  int channels = 0;
+  stbi_uc* data = stbi_load(path.c_str(), width, height, &channels, 4);
+  if (!data) return {};
+  std::vector<uint8_t> pixels(data, data + size_t(*width) * *height * 4);
+  stbi_image_free(data);
+  return pixels;
+}
+
+// The barometric keys step the setting by 1 hPa as the knob does, and the
+// window draws what picture mode draws for the setting they reach: after ]
+// five times and [ twice from 1000 hPa, the frame S writes is the picture of
+// --set baro=1003, pixel for pixel (and not that of 1000).
+TEST_F(WindowTest, BarometricKeysGiveThePictureOfTheSettingTheyReach) {
+  const std::string saved = scratch_ + "_picture_0001.png";
+  std::remove(saved.c_str());
+  Open({gauge_test::ModulePath("altimeterkm"), "--window", "--set", "baro=1000"}, "altimeterkm");
+  Keys({"bracketright", "bracketright", "bracketright", "bracketright", "bracketright",
+        "bracketleft", "bracketleft"});
+  usleep(600000);  // several updates drawn since
+  Keys({"s"});
+  ASSERT_TRUE(WaitForOutput("wrote " + saved, 10)) << Output();
+  ExpectClosedCleanly();
+  int width = 0, height = 0;
+  const std::vector<uint8_t> live = PngPixels(saved, &width, &height);
+  ASSERT_EQ(width, 315) << saved;
+  for (const char* baro : {"1003", "1000"}) {
+    const std::string picture = scratch_ + "_baro" + baro + ".png";
+    const window_test::Finished run = RunToEnd({"wine", GAUGE_PREVIEW_EXE,
+                                                gauge_test::ModulePath("altimeterkm"), "--set",
+                                                std::string("baro=") + baro, "-o", picture});
+    ASSERT_EQ(run.status, 0) << run.out;
+    int w = 0, h = 0;
+    const std::vector<uint8_t> still = PngPixels(picture, &w, &h);
+    ASSERT_EQ(w, width);
+    ASSERT_EQ(h, height);
+    size_t differ = 0;
+    for (size_t i = 0; i < live.size(); ++i) differ += live[i] != still[i];
+    if (std::string(baro) == "1003")
+      EXPECT_EQ(differ, 0u) << "the window's frame against the picture of baro=1003";
+    else
+      EXPECT_GT(differ, 100u) << "the keys did not change the window's frame";
+  }
 }
 
 // A gauge that faults closes the window: the fault is named in one line on
