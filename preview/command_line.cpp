@@ -16,8 +16,8 @@ const char kUsage[] =
     "         [--trace FLIGHT.csv] [options] [-o PICTURE_PREFIX]\n"
     "  --width 1..2048, --updates 1..1000000, --click X,Y from -65536 to 65536,\n"
     "  --rate 1..1000 rounds a second (default 18), --fps 0.01..1000,\n"
-    "  --panel-window 0..99, --time-limit SECONDS 0..3600 for each call into a\n"
-    "  module (default 5, 0 for none),\n"
+    "  --panel-window 0..99, --time-limit SECONDS 0.001..3600 for each call into\n"
+    "  a module (default 5, 0 for none),\n"
     "  EVENT in hex (0x20000000, the default) or decimal; values may also be\n"
     "  given as --option=VALUE. Exit status 1: input that cannot be used,\n"
     "  2: a command line that cannot be understood.\n";
@@ -162,7 +162,7 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
     } else if (name == "--time-limit") {
       if (auto failure = once(&given_time_limit)) return failure;
       if (!standin::ParseTimeLimit(value.c_str(), &options->time_limit))
-        return BadValue(name, value, "must be seconds from 0 to 3600");
+        return BadValue(name, value, "must be seconds from 0.001 to 3600, or 0 for no limit");
     } else if (name == "--set") {
       std::string variable, text, error;
       Action action;

@@ -1,5 +1,6 @@
 #include "preview/file_checks.h"
 
+#include "preview/windows_errors.h"
 #include "standin_host/native_path.h"
 
 namespace preview {
@@ -20,7 +21,6 @@ std::string Reason(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
     case ERROR_BAD_NETPATH:
       return "no such file";
     case ERROR_ACCESS_DENIED:
@@ -28,10 +28,8 @@ std::string Reason(DWORD error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
       return "cannot be read (another program holds it open)";
-    case ERROR_FILENAME_EXCED_RANGE:
-      return "cannot be read (the name is too long)";
-    default:
-      return "cannot be read (error " + std::to_string(error) + ")";
+    default:  // preview/windows_errors.h
+      return "cannot be read (" + WindowsErrorWords(error) + ")";
   }
 }
 
@@ -51,7 +49,10 @@ std::optional<std::string> InputProblem(const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Reason(GetLastError());
+  // A device or a FIFO would be read without end, or not at all.
+  const bool regular = GetFileType(file) == FILE_TYPE_DISK;
   CloseHandle(file);
+  if (!regular) return "cannot be read (" + WindowsErrorWords(ERROR_INVALID_PARAMETER) + ")";
   return std::nullopt;
 }
 

@@ -1,3 +1,4 @@
+#include "preview/wine_display.h"
 #include "preview/live_window.h"
 
 #include <windows.h>
@@ -464,6 +465,10 @@ int LiveWindow::Run(std::string* error) {
   State& s = *state_;
   if (NoDisplayUnderWine()) {
     *error = "no display to open the window on (DISPLAY is not set)";
+    return 1;
+  }
+  if (auto problem = DisplayProblem()) {  // preview/wine_display.h
+    *error = *problem;
     return 1;
   }
   HINSTANCE instance = GetModuleHandleA(nullptr);

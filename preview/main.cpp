@@ -81,13 +81,19 @@
 #include <vector>
 
 #include "preview/command_line.h"
+#include "preview/earlier_frames.h"
 #include "preview/failure.h"
 #include "preview/file_checks.h"
+#include "preview/frame_manifest.h"
+#include "preview/interrupt.h"
 #include "preview/live_window.h"
+#include "preview/name_checks.h"
 #include "preview/output_file.h"
+#include "preview/progress.h"
 #include "preview/scene.h"
 #include "preview/trace_csv.h"
 #include "preview/trace_file.h"
+#include "preview/trace_limits.h"
 #include "preview/variables.h"
 #include "standin_host/fault_guard.h"
 #include "standin_host/native_path.h"
@@ -171,7 +177,10 @@ std::optional<Failure> Picture(const Options& options, preview::Outputs* outputs
   std::unique_ptr<preview::Scene> scene;
   if (auto failure = Build(options, outputs, &scene)) return failure;
   if (auto failure = outputs->Check(options.output)) return failure;
-  for (int i = 1; i < options.updates; ++i) scene->Update();
+  for (int i = 1; i < options.updates; ++i) {
+    if (auto failure = preview::InterruptFailure()) return failure;  // Ctrl-C
+    scene->Update();
+  }
   const draw::Canvas& picture = scene->Render();
   if (auto trouble = scene->Trouble()) return Failure{*trouble};
   return Write(*outputs, picture, options.output);
@@ -228,42 +237,7 @@ class ContactSheet {
   draw::Canvas sheet_;
 };
 
-// PREFIX_0001.png ... names, with as many digits as the last one needs.
-std::string FrameName(const std::string& prefix, size_t number, size_t count) {
-  const int digits = std::max<int>(4, int(std::to_string(count).size()));
-  char name[32];
-  std::snprintf(name, sizeof name, "_%0*zu.png", digits, number);
-  return prefix + name;
-}
-
-// Removes the numbered frames an earlier run left under the prefix, so the
-// frames beside the new sheet are all of this run.
-std::optional<Failure> RemoveEarlierFrames(const std::string& prefix,
-                                           const preview::Outputs& outputs) {
-  const std::wstring wide = NativeWidePath(prefix);
-  const size_t slash = prefix.find_last_of("/\\");
-  const std::string folder = slash == std::string::npos ? "" : prefix.substr(0, slash + 1);
-  const std::string stem = prefix.substr(folder.size()) + "_";
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((wide + L"_*.png").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::vector<std::string> earlier;
-  do {
-    const std::string name = preview::Utf8(found.cFileName);
-    if (name.size() < stem.size() + 8 || name.compare(0, stem.size(), stem) != 0) continue;
-    const std::string number = name.substr(stem.size(), name.size() - stem.size() - 4);
-    if (number.find_first_not_of("0123456789") == std::string::npos)
-      earlier.push_back(folder + name);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-  for (const std::string& frame : earlier)
-    if (auto failure = outputs.Check(frame)) return failure;
-  for (const std::string& frame : earlier)
-    if (auto failure = outputs.Remove(frame)) return failure;
-  if (!earlier.empty())
-    std::printf("removed %zu frames of an earlier run under %s\n", earlier.size(), prefix.c_str());
-  return std::nullopt;
-}
+using preview::FrameName;
 
 // The round, from 0 at `start`, that a frame at `time` shows when rounds
 // run `rate` times a second: the last one at or before that time (a frame
@@ -285,8 +259,10 @@ class TraceWindow {
       preview::TraceRow row;
       bool got = false;
       if (auto failure = reader_.Next(&row, &got)) return failure;
-      if (got)
+      if (got) {
         rows_.push_back(std::move(row));
+        ++read_;
+      }
       else
         ended_ = true;
     }
@@ -294,10 +270,12 @@ class TraceWindow {
     *values = preview::TraceAt(rows_, time);
     return std::nullopt;
   }
+  size_t read() const { return read_; }
 
  private:
   preview::TraceReader reader_;
   std::vector<preview::TraceRow> rows_;
+  size_t read_ = 0;
   bool ended_ = false;
 };
 
@@ -352,6 +330,12 @@ std::optional<Failure> Trace(const Options& options, preview::Outputs* outputs) 
       if (!got) break;
       if (rows++ == 0) start = row.time;
       end = row.time;
+      // No trace runs for hours unasked (preview/trace_limits.h).
+      if (preview::RoundsTo(start, end, options.rate) > double(preview::kMaxTraceRounds))
+        return Failure{reader.Where() + "time " + std::to_string(end - start) +
+                       " s after the first row needs more than " +
+                       std::to_string(preview::kMaxTraceRounds) + " rounds at --rate " +
+                       std::to_string(int(options.rate))};
     }
   }
   const size_t count =
@@ -369,7 +353,10 @@ std::optional<Failure> Trace(const Options& options, preview::Outputs* outputs) 
   if (auto failure = Build(options, outputs, &scene)) return failure;
   if (auto failure = outputs->Check(sheet_name)) return failure;
   if (auto failure = outputs->Check(FrameName(prefix, 1, count))) return failure;
-  if (auto failure = RemoveEarlierFrames(prefix, *outputs)) return failure;
+  // Only frames an earlier run recorded as its own are removed.
+  if (auto failure = preview::ClearEarlierFrames(prefix, *outputs)) return failure;
+  if (auto failure = preview::RecordFrames(prefix, options.sheet_only ? 0 : count, *outputs))
+    return failure;
   // A run that fails, in any way, takes back the frames it wrote: a
   // trace's frames are there with their sheet or not at all.
   struct Frames {
@@ -379,6 +366,7 @@ std::optional<Failure> Trace(const Options& options, preview::Outputs* outputs) 
     bool kept = false;
     ~Frames() {
       for (size_t i = 1; !kept && i <= written; ++i) outputs.Remove(FrameName(prefix, i, count));
+      if (!kept) preview::ForgetFrames(prefix);
     }
   } frames{*outputs, prefix, count};
 
@@ -395,28 +383,36 @@ std::optional<Failure> Trace(const Options& options, preview::Outputs* outputs) 
   // moment; a frame is drawn in the last round at or before its time.
   size_t next = 0;
   std::vector<preview::TokenValue> values;
+  preview::Progress progress;
   for (int64_t round = 0; more && next < count; ++round) {
+    if (auto failure = preview::InterruptFailure()) return failure;  // Ctrl-C
+    progress.Show(trace.read(), rows, frames.written);
     if (auto failure = trace.At(start + double(round) / options.rate, &values)) return failure;
     scene->Set(values);
     if (RoundAt(start, time, options.rate) > round) {
       scene->Update();
       continue;
     }
-    const draw::Canvas& frame = scene->Render();
-    if (auto trouble = scene->Trouble())
-      return Failure{times.Where(caption) + "in this row's frame: " + *trouble};
+    // --sheet-only draws only the frames the sheet shows.
+    std::optional<draw::Canvas> frame;
     while (more && next < count && RoundAt(start, time, options.rate) <= round) {
+      if (!frame && (!options.sheet_only || sheet.Shows(next))) {
+        frame = scene->Render();
+        if (auto trouble = scene->Trouble())
+          return Failure{times.Where(caption) + "in this row's frame: " + *trouble};
+      }
       // Every frame name was removed above, so none is there now.
       if (!options.sheet_only) {
-        if (auto failure = Write(*outputs, frame, FrameName(prefix, next + 1, count), true,
+        if (auto failure = Write(*outputs, *frame, FrameName(prefix, next + 1, count), true,
                                  draw::PngCompression::kFast))
           return failure;
         frames.written = next + 1;
       }
-      if (sheet.Shows(next)) sheet.Add(frame, caption);
+      if (sheet.Shows(next)) sheet.Add(*frame, caption);
       ++next;
       if (auto failure = times.Next(end, &time, &caption, &more)) return failure;
     }
+    if (!frame) scene->Update();
   }
   if (auto failure = Write(*outputs, sheet.picture(), sheet_name)) return failure;
   frames.kept = true;
@@ -459,6 +455,8 @@ std::optional<Failure> Run(const std::vector<std::string>& args) {
     std::fputs(preview::kUsage, stdout);
     return std::nullopt;
   }
+  // Names Windows would read as another file or a device (preview/name_checks.h).
+  if (auto failure = preview::CheckNames(options)) return failure;
   // Before any module loads: the limit covers its entry routine too.
   standin::SetCallTimeLimit(options.time_limit);
   if (options.panel) {
@@ -492,6 +490,7 @@ std::optional<Failure> Run(const std::vector<std::string>& args) {
 // survives; inside, names are UTF-8, and they are printed as UTF-8.
 int wmain(int argc, wchar_t** argv) {
   SetConsoleOutputCP(CP_UTF8);
+  preview::CatchInterrupts();
   if (argc < 2) {
     std::fputs(preview::kUsage, stderr);
     return 2;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "preview/interrupt.h"
+#include "preview/windows_errors.h"
 #include "standin_host/draw/png.h"
 #include "standin_host/native_path.h"
 
@@ -78,17 +80,19 @@ std::optional<Failure> Outputs::Write(const draw::Canvas& picture, const std::st
     // folder instead.
     CurrentFolderKept kept;
     if (!SetCurrentDirectoryW(folder.c_str()))
-      return Failure{shown + ": cannot be written (its folder cannot be entered, error " +
-                     std::to_string(GetLastError()) + ")"};
+      return Failure{shown + ": cannot be written (its folder cannot be entered: " +
+                     WindowsErrorWords(GetLastError()) + ")"};
     written = draw::WritePng(picture, temp_name, &error, compression);
   }
   if (!written) {
     if (error.rfind(temp_name, 0) == 0) error.erase(0, temp_name.size());
     return Failure{shown + error};
   }
+  // Ctrl-C while it was written: the temporary file goes, nothing is replaced.
+  if (auto failure = InterruptFailure()) return failure;
   if (!MoveFileExW(temp.path.c_str(), path.c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return Failure{shown + ": cannot be replaced (error " + std::to_string(GetLastError()) + ")"};
+    return Failure{shown + ": cannot be replaced (" + WindowsErrorWords(GetLastError()) + ")"};
   temp.renamed = true;
   return std::nullopt;
 }
@@ -97,8 +101,8 @@ std::optional<Failure> Outputs::Remove(const std::string& shown) const {
   if (auto failure = Check(shown)) return failure;
   if (!DeleteFileW(standin::NativeWidePath(shown).c_str()) &&
       GetLastError() != ERROR_FILE_NOT_FOUND)
-    return Failure{shown + ": left by an earlier run and cannot be removed (error " +
-                   std::to_string(GetLastError()) + ")"};
+    return Failure{shown + ": left by an earlier run and cannot be removed (" +
+                   WindowsErrorWords(GetLastError()) + ")"};
   return std::nullopt;
 }
 

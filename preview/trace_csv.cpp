@@ -1,5 +1,7 @@
 #include "preview/trace_csv.h"
 
+#include "preview/trace_limits.h"
+
 #include <cstdio>
 
 #include "preview/file_checks.h"
@@ -132,6 +134,8 @@ std::optional<Failure> TraceReader::Next(TraceRow* row, bool* got) {
   row->line = line_;
   if (!ParseNumber(fields[0], &row->time, decimal_comma))
     return Failure{Where() + "time " + Quoted(fields[0]) + " is not a number"};
+  if (!TraceTimeInRange(row->time))  // preview/trace_limits.h
+    return Failure{Where() + "time " + fields[0] + " is beyond 1e10 s either way"};
   // Rows in time order: two at one time make a step.
   if (rows_ > 1 && row->time < last_time_)
     return Failure{Where() + "time " + fields[0] + " is before the row above"};

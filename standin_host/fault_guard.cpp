@@ -246,6 +246,8 @@ bool ParseTimeLimit(const char* text, uint32_t* milliseconds) {
   if (!digit) return false;
   const double seconds = std::strtod(text, nullptr);
   if (!(seconds * 1000.0 <= kMaxCallTimeLimit)) return false;
+  // Under a millisecond would round to 0, which means no limit at all.
+  if (seconds > 0 && seconds < 0.001) return false;
   *milliseconds = uint32_t(std::lround(seconds * 1000.0));
   return true;
 }

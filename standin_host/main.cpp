@@ -151,7 +151,7 @@ std::string ParseCommandLine(int argc, char** argv, Options* options) {
       options->variables.emplace_back(uint32_t(number), reading);
     } else if (option == "--time-limit") {
       if (!standin::ParseTimeLimit(value.c_str(), &options->time_limit))
-        return bad + "not a number of seconds from 0 to 3600";
+        return bad + "not a number of seconds from 0.001 to 3600, or 0 for none";
     } else if (option == "--width") {
       if (!standin::ParseWhole(value, 1, kMaxWidth, &number))
         return bad + "not a whole number of pixels from 1 to " + std::to_string(kMaxWidth);

@@ -278,12 +278,12 @@ INSTANTIATE_TEST_SUITE_P(Misbehaviour, MisbehaviourTest, ::testing::ValuesIn(kMi
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimeLimitOption, BadValuesAreRefusedWithOneLine) {
-  for (const char* value : {"abc", "-1", "1e3", "3601", "", "1.5s", "0x10"}) {
+  for (const char* value : {"abc", "-1", "1e3", "3601", "", "1.5s", "0x10", "0.0004"}) {
     const ProgramRun run = RunProgram(STANDIN_HOST_EXE, {MisbehavingGauge(), "--time-limit", value},
                                       std::string(FIXTURE_DIR) + "/run_bad_limit");
     EXPECT_EQ(run.status, 2u) << value << ": " << run.err;
     EXPECT_EQ(run.err, "standin_host: --time-limit '" + std::string(value) +
-                           "': not a number of seconds from 0 to 3600\n");
+                           "': not a number of seconds from 0.001 to 3600, or 0 for none\n");
   }
 }
 

@@ -85,7 +85,7 @@ TEST_F(PreviewProgramTest, BadInvocationsGiveOneLineAndTheirStatus) {
       {"updates beyond the bound", {vario, "--updates", "1000001", "-o", picture}, 2, "--updates '1000001'"},
       {"updates in words", {vario, "--updates", "ten", "-o", picture}, 2, "--updates 'ten'"},
       {"time limit beyond an hour", {vario, "--time-limit", "3601", "-o", picture}, 2,
-       "--time-limit '3601': must be seconds from 0 to 3600"},
+       "--time-limit '3601': must be seconds from 0.001 to 3600, or 0 for no limit"},
       {"time limit below zero", {vario, "--time-limit", "-1", "-o", picture}, 2, "--time-limit '-1'"},
       {"empty trace name", {vario, "--trace", "", "-o", picture}, 2, "--trace needs a file name"},
       {"empty trace name after =", {vario, "--trace=", "-o", picture}, 2, "--trace needs a file name"},
