@@ -1,4 +1,3 @@
-#include "preview/wine_display.h"
 #include "preview/live_window.h"
 
 #include <windows.h>
@@ -9,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 
+#include "preview/wine_display.h"
 #include "standin_host/native_path.h"
 
 namespace preview {

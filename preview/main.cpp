@@ -479,6 +479,7 @@ std::optional<Failure> Run(const std::vector<std::string>& args) {
   // An output that names an input is refused before anything is loaded.
   if (options.trace.empty()) {
     if (auto failure = outputs.Check(options.output)) return failure;
+    if (auto failure = preview::CheckPictureOutput(options.output)) return failure;
     return Picture(options, &outputs);
   }
   return Trace(options, &outputs);

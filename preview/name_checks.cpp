@@ -42,19 +42,21 @@ std::optional<Failure> CheckNames(const Options& options) {
   if (output.empty()) return std::nullopt;
   if (auto problem = NameProblem(output)) return Failure{output + ": " + *problem, 2};
   const bool prefix = options.window || !options.trace.empty();
-  if (!prefix) {
-    if (auto problem = PictureNameProblem(output)) return Failure{output + ": " + *problem, 2};
-    if (DanglingLink(output))
-      return Failure{output + ": a symbolic link to a file that is not there; writing would "
-                              "replace the link: remove it or name its target",
-                     2};
-    return std::nullopt;
-  }
+  if (!prefix) return std::nullopt;  // CheckPictureOutput, once it is known to be no input
   const std::string stem = EndsWithPng(output) ? output.substr(0, output.size() - 4) : output;
   if (auto problem = PrefixNameProblem(stem)) return Failure{output + ": " + *problem, 2};
   if (!options.window && DanglingLink(stem + "_sheet.png"))
     return Failure{stem + "_sheet.png: a symbolic link to a file that is not there; writing "
                           "would replace the link: remove it or give another -o",
+                   2};
+  return std::nullopt;
+}
+
+std::optional<Failure> CheckPictureOutput(const std::string& output) {
+  if (auto problem = PictureNameProblem(output)) return Failure{output + ": " + *problem, 2};
+  if (DanglingLink(output))
+    return Failure{output + ": a symbolic link to a file that is not there; writing would "
+                            "replace the link: remove it or name its target",
                    2};
   return std::nullopt;
 }

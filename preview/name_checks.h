@@ -15,4 +15,7 @@ namespace preview {
 // Status 1 for an input's name, 2 for an output's.
 std::optional<Failure> CheckNames(const Options& options);
 
+// A single picture's -o: it ends in .png and is no dangling link (status 2).
+std::optional<Failure> CheckPictureOutput(const std::string& output);
+
 }  // namespace preview

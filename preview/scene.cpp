@@ -9,6 +9,7 @@
 #include "preview/bmp_file.h"
 #include "preview/file_checks.h"
 #include "preview/module_file.h"
+#include "preview/panel_bounds.h"
 #include "preview/panel_cfg.h"
 #include "preview/scale_style.h"
 #include "preview/variables.h"
@@ -219,6 +220,13 @@ std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
     gauge->name = cfg_path + ":" + std::to_string(line.line) + ": " + line.text;
     gauge->label = line.module.empty() ? line.text.substr(0, line.text.find('=')) : line.module;
     std::string problem = line.problem;
+    // A gauge wholly off the bitmap is not loaded at all (preview/panel_bounds.h).
+    if (problem.empty() && WhollyOutside(line, scene->design_width_, scene->design_height_)) {
+      warnings->push_back(gauge->name + ": lies wholly outside the " +
+                          std::to_string(scene->design_width_) + " x " +
+                          std::to_string(scene->design_height_) + " panel bitmap; skipped");
+      continue;
+    }
     if (problem.empty() && Open(*gauge, gauges_dir + separator + line.module, options, &problem)) {
       // Over the panel bitmap: no printed scale, nothing beneath the module.
       gauge->options.printed_scale = false;

@@ -174,6 +174,14 @@ TEST_F(PanelCfgTest, DrawsEachWindowAsTheSimulatorReadsIt) {
        {"panel.cfg:12: gauge01=altimeterkm, 400: expected MODULE, X, Y",
         "panel.cfg:13: gauge02=altimeterkm, 400, 50, wide: width 'wide' is not a whole number"},
        0, dial(20, 30), {{0, 0, 64, 64}, {400, 50, 64, 64}}},
+      {"gauges wholly off the bitmap",
+       head + "gauge00=altimeterkm, 20, 30\ngauge01=altimeterkm, 83346, 30\n"
+              "gauge02=altimeterkm, -400, 30, 300\n",
+       {}, 2,
+       {"panel.cfg:12: gauge01=altimeterkm, 83346, 30: lies wholly outside the 700 x 400 panel "
+        "bitmap; skipped",
+        "panel.cfg:13: gauge02=altimeterkm, -400, 30, 300: lies wholly outside"},
+       0, dial(20, 30)},
       {"a missing bitmap", "[Window00]\nfile=none.bmp\ngauge00=altimeterkm, 20, 30\n", {}, 1,
        {"none.bmp: no such file"}, 1},
       {"no such window", head, {"--panel-window", "3"}, 1, {"no [Window03] section"}, 1},
