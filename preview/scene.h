@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "standin_host/draw/canvas.h"
-#include "standin_host/draw/gauge_renderer.h"
+#include "compositor/canvas.h"
+#include "compositor/gauge_renderer.h"
 #include "standin_host/host.h"
 
 namespace preview {

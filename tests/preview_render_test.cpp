@@ -15,8 +15,9 @@
 #define STB_IMAGE_STATIC
 #include <stb_image.h>
 
-#include "standin_host/draw/gauge_renderer.h"
-#include "standin_host/draw/png.h"
+#include "compositor/gauge_renderer.h"
+#include "compositor/png.h"
+#include "preview/face_of_module.h"
 #include "tests/gauge_fixture.h"
 #include "tests/preview_pixels.h"
 
@@ -55,7 +56,10 @@ class PreviewTest : public gauge_test::GaugeTest {
     host_.Install(0);
     host_.Initialize();
     renderer_.emplace(host_);
+    renderer_->SetFace(Face());
   }
+  // The face the preview prints beneath the loaded gauge.
+  Canvas Face() { return preview::FaceOf(host_, renderer_->CalibratedNeedle()); }
   // One element drawn alone on nothing, after `rounds` callback rounds.
   Canvas Alone(const ElementHeader* element, int rounds = 1) {
     for (int i = 1; i < rounds; ++i) renderer_->Advance();
@@ -384,12 +388,12 @@ TEST_F(PreviewTest, PrintedScaleMarksEveryEntry) {
 // any sequence of frames, each frame is pixel for pixel the one a new
 // renderer draws with the same options.
 TEST_F(PreviewTest, FramesAfterOtherFramesMatchAFreshRenderer) {
-  RenderOptions plain, scaled, clear, other_unit, needle_hidden, outlined;
+  RenderOptions plain, scaled, clear, other_panel, needle_hidden, outlined;
   scaled.printed_scale = true;
   clear.panel = kClear;
   clear.printed_scale = true;
-  other_unit = scaled;
-  other_unit.scale.unit = "kt";
+  other_panel = scaled;
+  other_panel.panel = draw::Colour::Rgb(90, 20, 20);
   needle_hidden = scaled;
   needle_hidden.draw_element = [](const ElementHeader& e) { return e.kind != layout::kKindNeedle; };
   outlined.outlines = true;
@@ -405,7 +409,7 @@ TEST_F(PreviewTest, FramesAfterOtherFramesMatchAFreshRenderer) {
   } cases[] = {
       {"vario10",
        {{"plain", 0, -1, &plain}, {"printed scale", 0, -1, &scaled}, {"on nothing", 0, -1, &clear},
-        {"other unit", 0, -1, &other_unit}, {"needle hidden", 0, -1, &needle_hidden},
+        {"other panel", 0, -1, &other_panel}, {"needle hidden", 0, -1, &needle_hidden},
         {"printed scale again", 0, -1, &scaled}, {"wider", 500, -1, &scaled}}},
       {"altimeterkm",
        {{"plain", 0, -1, &plain}, {"on nothing", 0, -1, &clear}, {"plain again", 0, -1, &plain},
@@ -426,7 +430,9 @@ TEST_F(PreviewTest, FramesAfterOtherFramesMatchAFreshRenderer) {
         ASSERT_TRUE(host_.Click(step.click, host_.screen_width() / 2, 0x20000000))
             << c.module << " " << step.what << ": no hotspot";
       const Canvas kept = renderer_->Render(*step.options);
-      const Canvas fresh = GaugeRenderer(host_).Render(*step.options);
+      GaugeRenderer renderer(host_);
+      renderer.SetFace(Face());
+      const Canvas fresh = renderer.Render(*step.options);
       ASSERT_EQ(kept.width(), fresh.width()) << c.module << " " << step.what;
       ASSERT_EQ(kept.height(), fresh.height()) << c.module << " " << step.what;
       int differing = 0;
