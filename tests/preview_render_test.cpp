@@ -19,6 +19,7 @@
 #include "compositor/png.h"
 #include "preview/face_of_module.h"
 #include "tests/gauge_fixture.h"
+#include "tests/picture_file.h"
 #include "tests/preview_pixels.h"
 
 // Every allocation of the test program, counted.
@@ -360,26 +361,34 @@ TEST_F(PreviewTest, TransparentPixelsShowWhatIsBeneath) {
   }
 }
 
-// The printed scale has a bright mark on every calibration entry's point.
-TEST_F(PreviewTest, PrintedScaleMarksEveryEntry) {
-  for (const char* module : {"vario10", "airspeed160"}) {
-    for (int width : {315, 630}) {
-      Open(module, width);
-      auto* needle = Element<NeedleElement>(layout::kKindNeedle);
-      RenderOptions beneath;
-      beneath.printed_scale = true;
-      beneath.draw_element = [](const ElementHeader&) { return false; };
-      const Canvas scale = renderer_->Render(beneath);
-      const double k = renderer_->scale();
-      for (uint32_t i = 0; i < needle->calibration_count; ++i) {
-        const CalibrationPoint& e = needle->calibration[i];
-        const draw::Colour c = scale.Sample((e.x + 0.5) * k, (e.y + 0.5) * k);
-        EXPECT_GT(c.r + c.g + c.b, 2.0) << module << " width " << width << ": no mark at entry "
-                                        << i + 1 << " (" << e.x << ", " << e.y << "), brightness "
-                                        << c.r + c.g + c.b;
+// Beneath each transparent gauge at its design width lies its face as the
+// build ships it, pixel for pixel: NAME_face.bmp's colours, the panel where
+// the face is transparent.
+TEST_F(PreviewTest, PrintedFaceIsTheShippedFace) {
+  for (const char* module : {"vario10", "airspeed160", "airbrakelever"}) {
+    Open(module);
+    const picture_file::Picture face =
+        picture_file::LoadFile(std::string(GAUGE_MODULE_DIR) + "/" + module + "_face.bmp");
+    ASSERT_EQ(face.error, "");
+    RenderOptions beneath;
+    beneath.printed_scale = true;
+    beneath.draw_element = [](const ElementHeader&) { return false; };
+    const Canvas drawn = renderer_->Render(beneath);
+    ASSERT_EQ(drawn.width(), face.width) << module;
+    ASSERT_EQ(drawn.height(), face.height) << module;
+    int wrong = 0;
+    for (int y = 0; y < face.height; ++y)
+      for (int x = 0; x < face.width; ++x) {
+        const module_resources::Rgb want = face.At(x, y);
+        const draw::Colour c = face.At(x, y).IsBlack() ? draw::kPanelGrey
+                                                       : draw::Colour::Rgb(want.r, want.g, want.b);
+        const draw::Colour got = drawn.At(x, y);
+        wrong += std::fabs(got.r - c.r) > 1e-6 || std::fabs(got.g - c.g) > 1e-6 ||
+                 std::fabs(got.b - c.b) > 1e-6 || got.a != 1;
       }
-      host_.Destroy();
-    }
+    EXPECT_EQ(wrong, 0) << module << ": " << wrong << " pixels differ from " << module
+                        << "_face.bmp";
+    host_.Destroy();
   }
 }
 
