@@ -189,8 +189,9 @@ Picture DrawTableFace(int width, int height, int pivot_x, int pivot_y,
   const double room = std::min({pivot.x, pivot.y, width - 1 - pivot.x, height - 1 - pivot.y});
   ScaleMarks s{.pivot = pivot, .size = std::max(room, 8.0) / kDialHalf, .marks = {}, .labels = {},
                .unit = {}};
-  for (char ch : style.unit)
-    if (CanPrint(ch)) s.unit += ch;
+  bool unit_printable = true;
+  for (char ch : style.unit) unit_printable &= CanPrint(ch);
+  if (unit_printable) s.unit = style.unit;
   const double divisor = style.divisor != 0 ? style.divisor : 1;
   for (const FaceEntry& e : table) {
     // An entry's own direction, also for the later of two equal values.

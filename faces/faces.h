@@ -28,8 +28,8 @@ struct FaceEntry {
 // How a plain printed scale is labelled: table value per printed unit (the
 // labels are whole printed units), whether a positive label carries its
 // sign, the step between small marks in printed units (0 for none) and the
-// unit printed on the face (characters of the face's font only; others
-// are left out).
+// unit printed on the face (left off when the face's font lacks one of its
+// characters).
 struct FaceStyle {
   double divisor = 1.0;
   bool signed_labels = false;

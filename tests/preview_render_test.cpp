@@ -392,6 +392,34 @@ TEST_F(PreviewTest, PrintedFaceIsTheShippedFace) {
   }
 }
 
+// A needle calibrated by a table of the builder's own (here the
+// variometer's with one entry moved) gets a scale printed from that table,
+// not our face: a long mark on every entry's direction, and the gauge's
+// unit.
+TEST_F(PreviewTest, ABuildersNeedleGetsAScalePrintedFromItsOwnTable) {
+  Open("vario10");
+  auto* needle = Element<NeedleElement>(layout::kKindNeedle);
+  ASSERT_TRUE(needle);
+  const double kept = needle->calibration[2].value;
+  needle->calibration[2].value = kept - 64;  // the module's writable records
+  const Canvas face = Face();
+  needle->calibration[2].value = kept;
+  const Canvas ours = Face();
+  ASSERT_EQ(face.width(), 315);
+  int differing = 0;
+  for (int y = 0; y < 315; ++y)
+    for (int x = 0; x < 315; ++x) differing += face.At(x, y).r != ours.At(x, y).r;
+  EXPECT_GT(differing, 1000) << "the builder's table got our face";
+  const draw::Point pivot = Pivot(&needle->header);
+  for (uint32_t i = 0; i < needle->calibration_count; ++i) {
+    const CalibrationPoint& e = needle->calibration[i];
+    const double d = std::atan2(e.y + 0.5 - pivot.y, e.x + 0.5 - pivot.x);
+    const draw::Colour c = face.Sample(pivot.x + 124 * std::cos(d), pivot.y + 124 * std::sin(d));
+    EXPECT_GT(c.r + c.g + c.b, 2.0) << "no mark on entry " << i << "'s direction";
+  }
+  host_.Destroy();
+}
+
 // A renderer keeps what does not move between frames (the panel, the
 // printed scale, the fixed images, a moved knob's filtered picture). After
 // any sequence of frames, each frame is pixel for pixel the one a new
