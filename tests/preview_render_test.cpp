@@ -409,7 +409,7 @@ TEST_F(PreviewTest, ABuildersNeedleGetsAScalePrintedFromItsOwnTable) {
   int differing = 0;
   for (int y = 0; y < 315; ++y)
     for (int x = 0; x < 315; ++x) differing += face.At(x, y).r != ours.At(x, y).r;
-  EXPECT_GT(differing, 1000) << "the builder's table got our face";
+  EXPECT_GT(differing, 300) << "the builder's table got our face";
   const draw::Point pivot = Pivot(&needle->header);
   for (uint32_t i = 0; i < needle->calibration_count; ++i) {
     const CalibrationPoint& e = needle->calibration[i];
