@@ -116,7 +116,7 @@ const Canvas& GaugeRenderer::Render(const RenderOptions& options) {
     scaled_face_.DrawScaled(face_, k);
     underlay_stale_ = true;
   }
-  // So does what lies beneath the moving elements: the panel, the scale
+  // So does what lies beneath the moving elements: the panel, the face
   // and the fixed images, drawn again only when one of them changes.
   drawn_.resize(elements_.size());
   for (size_t i = 0; i < elements_.size(); ++i)

@@ -221,7 +221,8 @@ std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
     gauge->label = line.module.empty() ? line.text.substr(0, line.text.find('=')) : line.module;
     std::string problem = line.problem;
     if (problem.empty() && Open(*gauge, gauges_dir + separator + line.module, options, &problem)) {
-      // Over the panel bitmap: no printed scale, nothing beneath the module.
+      // Over the panel bitmap, which carries the faces: no face of the
+      // preview's own, nothing beneath the module.
       gauge->options.printed_scale = false;
       gauge->options.panel = draw::Colour{};
       boxes.push_back({double(line.x), double(line.y), double(line.width), double(line.height)});
