@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "standin_host/draw/png.h"
+#include "compositor/png.h"
 #include "standin_host/native_path.h"
 
 namespace preview {
