@@ -24,9 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "standin_host/draw/gauge_renderer.h"
+#include "compositor/gauge_renderer.h"
 #include "standin_host/fault_guard.h"
-#include "standin_host/draw/png.h"
+#include "compositor/png.h"
+#include "preview/face_of_module.h"
 #include "standin_host/host.h"
 
 namespace {
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
       Loaded loaded(folder + "/" + name + ".gau", width);
       if (!loaded.ok) return 1;
       draw::GaugeRenderer renderer(loaded.host);
+      renderer.SetFace(preview::FaceOf(loaded.host, renderer.CalibratedNeedle()));
       draw::RenderOptions gauge;
       draw::RenderOptions scaled;
       scaled.printed_scale = true;
@@ -169,6 +171,7 @@ int main(int argc, char** argv) {
     Loaded loaded(folder + "/" + name + ".gau", 315);
     if (!loaded.ok) return 1;
     draw::GaugeRenderer renderer(loaded.host);
+    renderer.SetFace(preview::FaceOf(loaded.host, renderer.CalibratedNeedle()));
     draw::RenderOptions options;
     options.printed_scale = true;
     int n = 0;

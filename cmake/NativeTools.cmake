@@ -13,16 +13,24 @@ ExternalProject_Add(native_picture_generator
   BUILD_ALWAYS ON
   BUILD_BYPRODUCTS ${PICTURE_GENERATOR})
 
-# The eleven bitmaps of the modules, drawn anew at every build from the
-# drawing code.
+# The pictures the generator draws, named once in its picture list: the
+# modules' bitmaps, drawn anew at every build from the drawing code, and
+# the printed faces.
+set(PICTURE_LIST ${CMAKE_SOURCE_DIR}/picture_generator/picture_list.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PICTURE_LIST})
+file(STRINGS ${PICTURE_LIST} picture_lines REGEX "^PICTURE\\(")
+file(STRINGS ${PICTURE_LIST} face_lines REGEX "^FACE\\(")
 set(PICTURE_DIR ${CMAKE_BINARY_DIR}/pictures)
-set(PICTURE_FILES
-  ${PICTURE_DIR}/vario10/1000.bmp ${PICTURE_DIR}/vario10/2000.bmp
-  ${PICTURE_DIR}/altimeterkm/1000.bmp ${PICTURE_DIR}/altimeterkm/2000.bmp
-  ${PICTURE_DIR}/altimeterkm/2003.bmp ${PICTURE_DIR}/altimeterkm/3000.bmp
-  ${PICTURE_DIR}/altimeterkm/4000.bmp
-  ${PICTURE_DIR}/airbrakelever/1000.bmp ${PICTURE_DIR}/airbrakelever/2000.bmp
-  ${PICTURE_DIR}/airspeed160/1000.bmp ${PICTURE_DIR}/airspeed160/2000.bmp)
+set(PICTURE_FILES "")
+foreach(line ${picture_lines})
+  string(REGEX MATCH "^PICTURE\\(([a-z0-9_]+), ([0-9A-Fa-f]+)," _ "${line}")
+  list(APPEND PICTURE_FILES ${PICTURE_DIR}/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.bmp)
+endforeach()
+set(FACE_MODULES "")
+foreach(line ${face_lines})
+  string(REGEX MATCH "^FACE\\(([a-z0-9_]+)," _ "${line}")
+  list(APPEND FACE_MODULES ${CMAKE_MATCH_1})
+endforeach()
 add_custom_command(
   OUTPUT ${PICTURE_FILES}
   COMMAND ${PICTURE_GENERATOR} ${PICTURE_DIR}
@@ -33,9 +41,10 @@ add_custom_target(gauge_pictures DEPENDS ${PICTURE_FILES})
 # The printed faces of the three transparent gauges, beside the modules, and
 # the glider panel kit: a Panel folder to copy into an aircraft's folder.
 set(PANEL_KIT_DIR ${CMAKE_BINARY_DIR}/panel/Panel)
-set(FACE_FILES
-  ${GAUGE_OUTPUT_DIR}/vario10_face.bmp ${GAUGE_OUTPUT_DIR}/airspeed160_face.bmp
-  ${GAUGE_OUTPUT_DIR}/airbrakelever_face.bmp)
+set(FACE_FILES "")
+foreach(module ${FACE_MODULES})
+  list(APPEND FACE_FILES ${GAUGE_OUTPUT_DIR}/${module}_face.bmp)
+endforeach()
 set(PANEL_KIT_FILES ${PANEL_KIT_DIR}/panel.cfg ${PANEL_KIT_DIR}/panel.bmp)
 add_custom_command(
   OUTPUT ${FACE_FILES} ${PANEL_KIT_FILES}

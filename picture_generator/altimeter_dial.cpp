@@ -3,10 +3,10 @@
 // screw heads. Outside the face everything stays transparent.
 #include <string>
 
-#include "canvas.h"
-#include "dial_style.h"
-#include "glyphs.h"
-#include "palettes.h"
+#include "faces/canvas.h"
+#include "faces/dial_style.h"
+#include "faces/glyphs.h"
+#include "faces/palettes.h"
 #include "pictures.h"
 
 namespace pic {

@@ -1,5 +1,5 @@
 #include "pictures.h"
-#include "palettes.h"
+#include "faces/palettes.h"
 
 namespace pic {
 

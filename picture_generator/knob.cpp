@@ -3,8 +3,8 @@
 // centre. Shades index straight into the knob palette's ramp.
 #include <cmath>
 
-#include "canvas.h"
-#include "palettes.h"
+#include "faces/canvas.h"
+#include "faces/palettes.h"
 #include "pictures.h"
 
 namespace pic {

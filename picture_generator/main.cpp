@@ -31,7 +31,7 @@
 #include <string>
 
 #include "bitmap.h"
-#include "faces.h"
+#include "faces/faces.h"
 #include "output_file.h"
 #include "panel_kit.h"
 #include "pictures.h"
@@ -59,25 +59,21 @@ Picture PrintedBackground(int size) {
 Picture LeverBackground() { return PrintedBackground(200); }
 Picture AirspeedBackground() { return PrintedBackground(315); }
 
+#define PICTURE(module, id, drawing) {#module, #id, drawing},
+#define FACE(module, drawing)
 constexpr Entry kPictures[] = {
-    {"vario10", "1000", PlainSquare315},
-    {"vario10", "2000", pic::DrawVarioNeedle},
-    {"altimeterkm", "1000", pic::DrawAltimeterDial},
-    {"altimeterkm", "2000", pic::DrawScaleDisk},
-    {"altimeterkm", "2003", pic::DrawScaleMask},
-    {"altimeterkm", "3000", pic::DrawShortHand},
-    {"altimeterkm", "4000", pic::DrawLongHand},
-    {"airbrakelever", "1000", LeverBackground},
-    {"airbrakelever", "2000", pic::DrawKnob},
-    {"airspeed160", "1000", AirspeedBackground},
-    {"airspeed160", "2000", pic::DrawAirspeedNeedle},
+#include "picture_list.h"
 };
+#undef PICTURE
+#undef FACE
 
+#define PICTURE(module, id, drawing)
+#define FACE(module, drawing) {#module, "face", drawing},
 constexpr Entry kFaces[] = {
-    {"vario10", "face", pic::DrawVarioFace},
-    {"airspeed160", "face", pic::DrawAirspeedFace},
-    {"airbrakelever", "face", pic::DrawLeverPlate},
+#include "picture_list.h"
 };
+#undef PICTURE
+#undef FACE
 
 int Usage() {
   std::fprintf(stderr,

@@ -1,8 +1,8 @@
 // The needles and hands. Each lies along +x with its middle on row 12; its
 // pixels that are covered less than half stay transparent, and its outermost
 // pixels are shaded grey so that the edge looks smooth on any panel.
-#include "canvas.h"
-#include "palettes.h"
+#include "faces/canvas.h"
+#include "faces/palettes.h"
 #include "pictures.h"
 
 namespace pic {

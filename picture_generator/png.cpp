@@ -6,7 +6,7 @@
 #include "output_file.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include <stb_image_write.h>
 
 void WritePngFile(const Picture& p, const std::string& path) {
   std::vector<uint8_t> rgba;

@@ -3,9 +3,9 @@
 // clockwise from straight up.
 #include <string>
 
-#include "canvas.h"
-#include "glyphs.h"
-#include "palettes.h"
+#include "faces/canvas.h"
+#include "faces/glyphs.h"
+#include "faces/palettes.h"
 #include "pictures.h"
 
 namespace pic {

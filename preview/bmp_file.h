@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "standin_host/draw/canvas.h"
+#include "compositor/canvas.h"
 
 namespace preview {
 

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include "compositor/png.h"
 #include "preview/interrupt.h"
 #include "preview/windows_errors.h"
-#include "standin_host/draw/png.h"
 #include "standin_host/native_path.h"
 
 namespace preview {

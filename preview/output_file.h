@@ -15,8 +15,8 @@
 
 #include "preview/failure.h"
 #include "preview/file_checks.h"
-#include "standin_host/draw/canvas.h"
-#include "standin_host/draw/png.h"
+#include "compositor/canvas.h"
+#include "compositor/png.h"
 
 namespace preview {
 

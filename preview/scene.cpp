@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "preview/bmp_file.h"
+#include "preview/face_of_module.h"
 #include "preview/file_checks.h"
 #include "preview/module_file.h"
 #include "preview/panel_bounds.h"
 #include "preview/panel_cfg.h"
-#include "preview/scale_style.h"
 #include "preview/variables.h"
 #include "standin_host/bitmap_resource.h"
 #include "standin_host/native_path.h"
@@ -117,9 +117,10 @@ void Scene::Start(const std::vector<DesignBox>& boxes) {
     host.Initialize();
     gauge.live = true;
     gauge.renderer.emplace(host);
-    // Labelled in the units of what the needle shows, once the gauge has
-    // set up its variables.
-    gauge.options.scale = ScaleStyleOf(host, gauge.renderer->CalibratedNeedle());
+    // The face beneath it, once the gauge has set up its variables; none
+    // over a panel bitmap, which carries its own.
+    if (gauge.options.printed_scale)
+      gauge.renderer->SetFace(FaceOf(host, gauge.renderer->CalibratedNeedle()));
     gauge.height = box.height > 0 ? std::max(1, int(std::lround(box.height * k_)))
                                   : gauge.renderer->height();
   }
@@ -228,7 +229,8 @@ std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
       continue;
     }
     if (problem.empty() && Open(*gauge, gauges_dir + separator + line.module, options, &problem)) {
-      // Over the panel bitmap: no printed scale, nothing beneath the module.
+      // Over the panel bitmap, which carries the faces: no face of the
+      // preview's own, nothing beneath the module.
       gauge->options.printed_scale = false;
       gauge->options.panel = draw::Colour{};
       boxes.push_back({double(line.x), double(line.y), double(line.width), double(line.height)});

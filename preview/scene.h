@@ -27,15 +27,15 @@
 #include <string>
 #include <vector>
 
-#include "standin_host/draw/canvas.h"
-#include "standin_host/draw/gauge_renderer.h"
+#include "compositor/canvas.h"
+#include "compositor/gauge_renderer.h"
 #include "standin_host/host.h"
 
 namespace preview {
 
 struct SceneOptions {
   int width = 0;               // on-screen width of the whole panel; 0: its design width
-  bool printed_scale = true;   // a scale beneath transparent faces (not on a panel bitmap)
+  bool printed_scale = true;   // the printed face beneath transparent gauges (not on a panel bitmap)
   bool outlines = false;       // the mouse lists' groups and hotspots
   bool whole_sprites = false;  // sprites without their window bitmaps
   // Each host keeps its record of service calls (the live window reads the
@@ -70,7 +70,7 @@ class Scene {
   // Window `window` of a panel.cfg: its bitmap (file=, relative to the
   // panel.cfg's folder) with each gauge line's module from `gauges_dir` at
   // its x, y, scaled where the line gives a width (and height), drawn over
-  // the bitmap without a printed scale. A line that cannot be served (a
+  // the bitmap without a printed face. A line that cannot be served (a
   // missing module, one the host refuses, a malformed line) adds one
   // message to `warnings` ("PATH:LINE: TEXT: reason") and is drawn as an
   // outline labelled with the line; only a missing panel.cfg, window

@@ -3,6 +3,7 @@
 // record offsets the host uses.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,25 @@ inline CalibrationTable ReadCalibrationTable(const standin::Host& host) {
     break;
   }
   return t;
+}
+
+// The needle's direction for `value` (degrees clockwise from +x) as the
+// host's conventions describe it: through each entry's point, turning
+// clockwise from one entry to the next in proportion to the value, held at
+// the ends.
+inline double ModelDirection(const CalibrationTable& t, double value) {
+  auto degrees = [&](const TablePoint& p) {
+    return std::atan2(p.y - t.pivot.y, p.x - t.pivot.x) * 180 / 3.14159265358979323846;
+  };
+  double angle = degrees(t.points[0]);
+  if (value <= t.values[0]) return angle;
+  for (size_t i = 1; i < t.points.size(); ++i) {
+    const double turn = std::fmod(degrees(t.points[i]) - degrees(t.points[i - 1]) + 720, 360);
+    if (value <= t.values[i])
+      return angle + turn * (value - t.values[i - 1]) / (t.values[i] - t.values[i - 1]);
+    angle += turn;
+  }
+  return angle;
 }
 
 }  // namespace gauge_test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <vector>
 
@@ -59,43 +60,6 @@ double OffsetFromLine(const Picture& p, Point pivot, Point point, double r0, dou
   return total > 0 ? sum / total : 0;
 }
 
-// Every entry's mark: the band of radii 116..120 holds only the entries'
-// long marks (labels end inside it, small marks begin outside it).
-TEST_F(FaceTest, EveryCalibrationEntryHasAMarkOnItsLineFromThePivot) {
-  for (const char* module : {"vario10", "airspeed160"}) {
-    const Table t = ReadTable(module);
-    const Picture face = picture_file::LoadFile(FacePath(module));
-    ASSERT_EQ(face.error, "");
-    for (size_t i = 0; i < t.points.size(); ++i) {
-      double weight = 0;
-      const double offset = OffsetFromLine(face, t.pivot, t.points[i], 116, 120, &weight);
-      EXPECT_GT(weight, 4) << module << " entry " << i << " (value " << t.values[i]
-                           << "): no mark on its line";
-      EXPECT_LE(std::fabs(offset), 1.0)
-          << module << " entry " << i << " at (" << t.points[i].x << ", " << t.points[i].y
-          << "): the mark's centre line lies " << offset << " px off the line from the pivot";
-    }
-  }
-}
-
-// The needle turns clockwise from each entry's direction to the next in
-// proportion to the value; small marks go every `step` on that mapping
-// except where an entry's own mark stands.
-double Degrees(Point from, Point to) {
-  return std::atan2(to.y - from.y, to.x - from.x) * 180 / kPi;
-}
-double ModelDirection(const Table& t, double value) {
-  double angle = Degrees(t.pivot, t.points[0]);
-  for (size_t i = 1; i < t.points.size(); ++i) {
-    const double turn =
-        std::fmod(Degrees(t.pivot, t.points[i]) - Degrees(t.pivot, t.points[i - 1]) + 720, 360);
-    if (value <= t.values[i])
-      return angle + turn * (value - t.values[i - 1]) / (t.values[i] - t.values[i - 1]);
-    angle += turn;
-  }
-  return angle;
-}
-
 // Centres (degrees, -180..180) of the runs of print on the circle of radius
 // r about the pivot, sampled every 0.05 degrees.
 std::vector<double> PrintRuns(const Picture& p, Point pivot, double r) {
@@ -121,35 +85,96 @@ std::vector<double> PrintRuns(const Picture& p, Point pivot, double r) {
   return centres;
 }
 
-TEST_F(FaceTest, SmallMarksFollowThePiecewiseLinearMapping) {
-  const struct {
-    const char* module;
-    double step;  // table units between small marks
-  } cases[] = {
-      {"vario10", 128},           // 0.5 m/s in 1/256 m/s
-      {"airspeed160", 5 * 0.54},  // 5 km/h in knots
-  };
-  for (const auto& c : cases) {
+// The numbered values of each face, in table units: those a face must
+// carry, and those it may carry where they fit (none else).
+struct Numbered {
+  const char* module;
+  std::vector<double> required, optional;
+  double step;  // table units between marks
+};
+std::vector<Numbered> NumberedValues() {
+  constexpr double kMs = 256, kKmh = 0.54;  // table units per m/s, per km/h
+  Numbered vario{"vario10", {}, {}, 0.5 * kMs};
+  for (double v : {-10, -5, -1, 0, 1, 5, 10}) vario.required.push_back(v * kMs);
+  for (double v : {-4, -3, -2, 2, 3, 4}) vario.optional.push_back(v * kMs);
+  Numbered airspeed{"airspeed160", {}, {}, 5 * kKmh};
+  for (double v : {0, 40, 60, 80, 100, 120, 140, 160}) airspeed.required.push_back(v * kKmh);
+  return {vario, airspeed};
+}
+
+// Every number's long mark (radii 116..120 hold the long marks alone)
+// within 0.5 degrees of the needle's direction for its value, and no long
+// mark at any other value; the worst offset of each face is reported.
+TEST_F(FaceTest, EveryNumberStandsWhereTheNeedlePointsAtItsValue) {
+  for (const Numbered& n : NumberedValues()) {
+    const Table t = ReadTable(n.module);
+    const Picture face = picture_file::LoadFile(FacePath(n.module));
+    ASSERT_EQ(face.error, "");
+    const std::vector<double> marks = PrintRuns(face, t.pivot, 118);
+    auto nearest = [&](double value) {
+      const double want = ModelDirection(t, value);
+      double best = 360;
+      for (double g : marks)
+        if (std::fabs(std::remainder(g - want, 360)) < std::fabs(best))
+          best = std::remainder(g - want, 360);
+      return best;
+    };
+    double worst = 0;
+    for (double v : n.required) {
+      const double off = nearest(v);
+      worst = std::max(worst, std::fabs(off));
+      EXPECT_LE(std::fabs(off), 0.5) << n.module << ": the long mark for " << v
+                                     << " lies " << off << " degrees from the needle's direction";
+      // Its number inside the mark: print on the line between radii 60 and
+      // 112 (two values on one mark have theirs either side of it).
+      int sharing = 0;
+      for (double w : n.required)
+        sharing += std::fabs(std::remainder(ModelDirection(t, w) - ModelDirection(t, v), 360)) < 0.5;
+      if (sharing > 1) continue;
+      double weight = 0;
+      const double d = ModelDirection(t, v) * kPi / 180;
+      OffsetFromLine(face, t.pivot, {t.pivot.x + std::cos(d), t.pivot.y + std::sin(d)}, 60, 112,
+                     &weight);
+      EXPECT_GT(weight, 3) << n.module << ": no number inside the mark for " << v;
+    }
+    int optional_found = 0;
+    for (double v : n.optional) {
+      const double off = nearest(v);
+      if (std::fabs(off) > 0.5) continue;
+      ++optional_found;
+      worst = std::max(worst, std::fabs(off));
+    }
+    for (double g : marks) {
+      bool numbered = false;
+      for (const auto* list : {&n.required, &n.optional})
+        for (double v : *list)
+          numbered |= std::fabs(std::remainder(g - ModelDirection(t, v), 360)) <= 0.5;
+      EXPECT_TRUE(numbered) << n.module << ": a long mark at " << g
+                            << " degrees belongs to no numbered value";
+    }
+    std::printf("%s: worst long-mark offset %.3f degrees, %d in-between numbers\n", n.module,
+                worst, optional_found);
+  }
+}
+
+// Marks every `step` of the value, on the needle's mapping: one run of print
+// on the circle of radius 129 for each, and none elsewhere.
+TEST_F(FaceTest, MarksFollowTheNeedlesMappingEveryStep) {
+  for (const Numbered& c : NumberedValues()) {
     const Table t = ReadTable(c.module);
     const Picture face = picture_file::LoadFile(FacePath(c.module));
     ASSERT_EQ(face.error, "");
     std::vector<double> want;
-    for (double v : t.values) want.push_back(ModelDirection(t, v));
     for (long n = long(std::ceil(t.values.front() / c.step - 1e-9));
-         n * c.step <= t.values.back() + 1e-9; ++n) {
-      bool at_entry = false;
-      for (double v : t.values) at_entry |= std::fabs(n * c.step - v) < c.step / 4;
-      if (!at_entry) want.push_back(ModelDirection(t, n * c.step));
-    }
-    // One run for each direction (entries on one point share a mark).
+         n * c.step <= t.values.back() + 1e-9; ++n)
+      want.push_back(ModelDirection(t, n * c.step));
+    // One run for each direction (values on one direction share a mark).
     std::vector<double> got = PrintRuns(face, t.pivot, 129);
     std::ostringstream shown;
     for (double a : got) shown << " " << a;
-    size_t matched = 0;
     for (double w : want) {
       bool found = false;
       for (double g : got) found |= std::fabs(std::remainder(g - w, 360)) < 0.6;
-      matched += found;
       EXPECT_TRUE(found) << c.module << ": no mark at " << std::remainder(w, 360)
                          << " degrees; marks at:" << shown.str();
     }

@@ -140,35 +140,36 @@ void ExpectMessage(const std::string& got, const std::string& path, const std::s
   EXPECT_EQ(got.find('\n'), std::string::npos) << "one line: " << got;
 }
 
-// A copy of the case's module with its patches applied, named after the case.
-std::string BrokenCopy(const RejectCase& c) {
+// A copy of the case's module with its patches applied, named after the case
+// and the test that uses it: CTest runs the tests of one case side by side.
+std::string BrokenCopy(const RejectCase& c, const std::string& test) {
   std::vector<Patch> patches;
   {
     Records records(c.module);
     patches = c.patches(records);
   }
-  return PatchedCopy(c.module, patches, std::string(c.module) + "_" + c.name);
+  return PatchedCopy(c.module, patches, std::string(c.module) + "_" + c.name + "_" + test);
 }
 
 class RejectTest : public ::testing::TestWithParam<RejectCase> {};
 
 TEST_P(RejectTest, LoadRefusesTheModuleWithOneMessage) {
   const RejectCase& c = GetParam();
-  const std::string path = BrokenCopy(c);
+  const std::string path = BrokenCopy(c, "load");
   standin::Host host;
   std::string error;
   EXPECT_FALSE(host.Load(path, &error));
   ExpectMessage(error, path, c.message);
   EXPECT_EQ(host.module(), nullptr);
   EXPECT_TRUE(host.calls().empty()) << standin::Describe(host.calls());
-  const std::string file_name = std::string(c.module) + "_" + c.name + ".gau";
+  const std::string file_name = std::string(c.module) + "_" + c.name + "_load.gau";
   EXPECT_EQ(GetModuleHandleA(file_name.c_str()), nullptr) << "still loaded";
   DeleteFileA(path.c_str());
 }
 
 TEST_P(RejectTest, ConsoleProgramExitsWithTheMessage) {
   const RejectCase& c = GetParam();
-  const std::string path = BrokenCopy(c);
+  const std::string path = BrokenCopy(c, "console");
   const ProgramRun run = RunProgram(STANDIN_HOST_EXE, {path}, path);
   EXPECT_EQ(run.status, 1u) << run.err;
   EXPECT_EQ(run.out, "");

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
 #include "tests/kit_cfg.h"
 #include "tests/module_resources.h"
 #include "tests/picture_file.h"
+#include "standin_host/host.h"
 
 namespace {
 
@@ -111,3 +114,75 @@ TEST_F(PanelKitTest, PanelHasNoSeeThroughPixel) {
 }
 
 }  // namespace
+
+// The altimeter's setting knob on the panel bitmap: what is drawn in the
+// altimeter's lower-left corner beyond its case ring (pixels that differ
+// from the panel's own colour of their row, read at the bitmap's right
+// edge) is the knob alone, exactly over the hotspots of the module's knob
+// group, over none of the dial's own pixels, "-" on the left half and "+"
+// on the right.
+TEST_F(PanelKitTest, SettingKnobCoversItsHotspotAndNothingOfTheDial) {
+  GaugeLine altimeter{};
+  for (const GaugeLine& g : gauges_)
+    if (g.module == "altimeterkm") altimeter = g;
+  ASSERT_EQ(altimeter.module, "altimeterkm");
+  standin::Host host;
+  std::string error;
+  ASSERT_TRUE(host.Load(module_resources::ModulePath("altimeterkm"), &error)) << error;
+  host.Install(0);
+  host.Initialize();
+  // The knob group: the one with two hotspots.
+  int kx0 = 0, ky0 = 0, kx1 = -1, ky1 = -1;
+  const MouseRect* group = nullptr;
+  int hotspots = 0;
+  for (const MouseRect* r = host.installed_mouse_rects(); r->kind != layout::kRectEnd; ++r) {
+    if (r->kind == layout::kRectGroupBegin) group = r, hotspots = 0;
+    if (r->kind == layout::kRectHotspot && group && ++hotspots == 2)
+      kx0 = group->x, ky0 = group->y, kx1 = group->x + group->width - 1,
+      ky1 = group->y + group->height - 1;
+  }
+  host.Destroy();
+  ASSERT_GE(kx1, 0) << "the altimeter has no group of two hotspots";
+  module_resources::LoadedModule module("altimeterkm");
+  const module_resources::Bitmap dial = module_resources::ReadBitmap(module.get(), 0x1000);
+  ASSERT_TRUE(dial.found);
+  const int size = dial.width;
+  const double cx = size / 2.0, cy = size / 2.0;
+  int x0 = size, y0 = size, x1 = -1, y1 = -1, count = 0, on_dial = 0;
+  for (int y = size / 2; y < size; ++y)
+    for (int x = 0; x < size / 2; ++x) {
+      if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) < 150) continue;  // the case ring and within
+      const module_resources::Rgb surface = panel_.At(panel_.width - 6, altimeter.y + y);
+      if (panel_.At(altimeter.x + x, altimeter.y + y) == surface) continue;
+      ++count;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      on_dial += !dial.At(x, y).IsBlack();
+    }
+  std::printf("knob drawn over dial pixels x %d-%d, y %d-%d (%d pixels, %.1f%% of the hotspot "
+              "group x %d-%d, y %d-%d), %d over the dial's own\n",
+              x0, x1, y0, y1, count, 100.0 * count / ((kx1 - kx0 + 1) * (ky1 - ky0 + 1)), kx0,
+              kx1, ky0, ky1, on_dial);
+  EXPECT_EQ(x0, kx0);
+  EXPECT_EQ(x1, kx1);
+  EXPECT_EQ(y0, ky0);
+  EXPECT_EQ(y1, ky1);
+  EXPECT_GE(count, (kx1 - kx0 + 1) * (ky1 - ky0 + 1) * 3 / 4) << "the knob fills too little";
+  EXPECT_EQ(on_dial, 0) << "the knob lies over the dial's own pixels";
+  // The signs: dark print on the knob's top, either side of the groove
+  // down its middle. "+" has a stroke above and below its bar, "-" none.
+  const int mid_y = (ky0 + ky1 + 1) / 2, mid_x = (kx0 + kx1 + 1) / 2;
+  auto dark = [&](int x, int y) {
+    return panel_.At(altimeter.x + x, altimeter.y + y).Luma() < 45;
+  };
+  for (int side = 0; side < 2; ++side) {
+    const int from = side ? mid_x + 2 : kx0 + 8, to = side ? kx1 - 8 : mid_x - 3;
+    int bar = 0, upright = 0;
+    for (int x = from; x <= to; ++x) {
+      bar += dark(x, mid_y) || dark(x, mid_y - 1);
+      upright += dark(x, mid_y - 4) || dark(x, mid_y + 3);
+    }
+    EXPECT_GE(bar, 5) << (side ? "right" : "left") << " half: no bar of a sign";
+    if (side == 0) EXPECT_EQ(upright, 0) << "the left half's sign is not a \"-\"";
+    if (side == 1) EXPECT_GE(upright, 1) << "the right half's sign is not a \"+\"";
+  }
+}

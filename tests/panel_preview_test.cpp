@@ -159,41 +159,47 @@ double MarkDirection(const Image& panel, double px, double py, double aim) {
   return w > 0 ? Degrees(sx, sy) : NAN;
 }
 
-TEST_F(PanelPreviewTest, EveryNeedleLiesOnItsPrintedMarkAtEveryCalibrationValue) {
+// The numbered values of the faces: the needle, driven to each, lies on
+// its long printed mark. The variometer's in m/s, the airspeed's in km/h
+// (the table's knots are km/h times 0.54).
+TEST_F(PanelPreviewTest, EveryNeedleLiesOnItsPrintedMarkAtEveryNumberedValue) {
   const CalibrationTable vario = Table("vario10"), airspeed = Table("airspeed160");
   ASSERT_FALSE(vario.values.empty());
   ASSERT_FALSE(airspeed.values.empty());
+  const std::vector<double> climbs = {-10, -5, -3, -1, 0, 1, 3, 5, 10};
+  const std::vector<double> speeds = {0, 40, 60, 80, 100, 120, 140, 160};
   const struct {
     const char* module;
     const CalibrationTable* table;
-  } needles[] = {{"vario10", &vario}, {"airspeed160", &airspeed}};
-  const size_t rounds = std::max(vario.values.size(), airspeed.values.size());
-  for (size_t i = 0; i < rounds; ++i) {
-    // Both needles at their i-th entry in one picture: the variometer's
-    // climb in m/s (its table is in 1/256 m/s), the airspeed in knots.
+    const std::vector<double>* values;
+    const char* variable;
+    double table_per_unit;
+  } needles[] = {{"vario10", &vario, &climbs, "climb", 256},
+                 {"airspeed160", &airspeed, &speeds, "airspeed", 0.54}};
+  for (size_t i = 0; i < climbs.size(); ++i) {
+    // Both needles at their i-th value in one picture.
     std::vector<std::string> args;
     char value[64];
-    if (i < vario.values.size()) {
-      std::snprintf(value, sizeof value, "climb=%.17g", vario.values[i] / 256);
-      args.insert(args.end(), {"--set", value});
-    }
-    if (i < airspeed.values.size()) {
-      std::snprintf(value, sizeof value, "airspeed=%.17g", airspeed.values[i]);
+    for (const auto& n : needles) {
+      if (i >= n.values->size()) continue;
+      const double v = (*n.values)[i];
+      std::snprintf(value, sizeof value, "%s=%.17g", n.variable,
+                    n.table_per_unit == 256 ? v : v * n.table_per_unit);
       args.insert(args.end(), {"--set", value});
     }
     const Image shot = Preview(args);
     ASSERT_FALSE(shot.pixels.empty());
     for (const auto& n : needles) {
-      if (i >= n.table->values.size()) continue;
+      if (i >= n.values->size()) continue;
       ASSERT_TRUE(gauges_.count(n.module)) << "panel.cfg has no line for " << n.module;
       const kit_cfg::GaugeLine& g = gauges_[n.module];
       const double px = g.x + n.table->pivot.x, py = g.y + n.table->pivot.y;
-      const double entry =
-          Degrees(n.table->points[i].x - n.table->pivot.x, n.table->points[i].y - n.table->pivot.y);
-      const double needle = NeedleDirection(shot, px, py, entry);
+      const double aim = std::remainder(
+          ModelDirection(*n.table, (*n.values)[i] * n.table_per_unit), 360.0);
+      const double needle = NeedleDirection(shot, px, py, aim);
       const double mark = MarkDirection(panel_, px, py, needle);
       EXPECT_NEAR(AngleBetween(needle, mark), 0, 0.5)
-          << n.module << " at value " << n.table->values[i] << ": needle at " << needle
+          << n.module << " at " << (*n.values)[i] << ": needle at " << needle
           << " degrees, its printed mark at " << mark;
     }
   }
@@ -205,10 +211,14 @@ TEST_F(PanelPreviewTest, KnobStandsOnThePrintedTrackAtBothEndsAndInTheMiddle) {
   LoadGauge("airbrakelever");
   const int size = host_.BackgroundWidth();
   // The track's ends: the centres of the print either side of the middle of
-  // the lever's diagonal x + y = size (upper right: brakes in).
+  // the lever's diagonal x + y = size (upper right: brakes in), within 20
+  // pixels of it (the placards stand further off).
   double w[2] = {}, sx[2] = {}, sy[2] = {};
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
+      if (std::fabs(x + y + 1 - size) / std::sqrt(2.0) > 20 ||
+          std::fabs(x - y) / std::sqrt(2.0) > 62)
+        continue;
       const double a = std::max(0.0, panel_.At(lever.x + x, lever.y + y).Luma() - kPrintLuma);
       const int side = x > y ? 0 : 1;
       w[side] += a, sx[side] += a * (x + 0.5), sy[side] += a * (y + 0.5);

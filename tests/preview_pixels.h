@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "standin_host/draw/canvas.h"
+#include "compositor/canvas.h"
 
 namespace preview_test {
 

@@ -15,9 +15,11 @@
 #define STB_IMAGE_STATIC
 #include <stb_image.h>
 
-#include "standin_host/draw/gauge_renderer.h"
-#include "standin_host/draw/png.h"
+#include "compositor/gauge_renderer.h"
+#include "compositor/png.h"
+#include "preview/face_of_module.h"
 #include "tests/gauge_fixture.h"
+#include "tests/picture_file.h"
 #include "tests/preview_pixels.h"
 
 // Every allocation of the test program, counted.
@@ -55,7 +57,10 @@ class PreviewTest : public gauge_test::GaugeTest {
     host_.Install(0);
     host_.Initialize();
     renderer_.emplace(host_);
+    renderer_->SetFace(Face());
   }
+  // The face the preview prints beneath the loaded gauge.
+  Canvas Face() { return preview::FaceOf(host_, renderer_->CalibratedNeedle()); }
   // One element drawn alone on nothing, after `rounds` callback rounds.
   Canvas Alone(const ElementHeader* element, int rounds = 1) {
     for (int i = 1; i < rounds; ++i) renderer_->Advance();
@@ -358,27 +363,63 @@ TEST_F(PreviewTest, TransparentPixelsShowWhatIsBeneath) {
   }
 }
 
-// The printed scale has a bright mark on every calibration entry's point.
-TEST_F(PreviewTest, PrintedScaleMarksEveryEntry) {
-  for (const char* module : {"vario10", "airspeed160"}) {
-    for (int width : {315, 630}) {
-      Open(module, width);
-      auto* needle = Element<NeedleElement>(layout::kKindNeedle);
-      RenderOptions beneath;
-      beneath.printed_scale = true;
-      beneath.draw_element = [](const ElementHeader&) { return false; };
-      const Canvas scale = renderer_->Render(beneath);
-      const double k = renderer_->scale();
-      for (uint32_t i = 0; i < needle->calibration_count; ++i) {
-        const CalibrationPoint& e = needle->calibration[i];
-        const draw::Colour c = scale.Sample((e.x + 0.5) * k, (e.y + 0.5) * k);
-        EXPECT_GT(c.r + c.g + c.b, 2.0) << module << " width " << width << ": no mark at entry "
-                                        << i + 1 << " (" << e.x << ", " << e.y << "), brightness "
-                                        << c.r + c.g + c.b;
+// Beneath each transparent gauge at its design width lies its face as the
+// build ships it, pixel for pixel: NAME_face.bmp's colours, the panel where
+// the face is transparent.
+TEST_F(PreviewTest, PrintedFaceIsTheShippedFace) {
+  for (const char* module : {"vario10", "airspeed160", "airbrakelever"}) {
+    Open(module);
+    const picture_file::Picture face =
+        picture_file::LoadFile(std::string(GAUGE_MODULE_DIR) + "/" + module + "_face.bmp");
+    ASSERT_EQ(face.error, "");
+    RenderOptions beneath;
+    beneath.printed_scale = true;
+    beneath.draw_element = [](const ElementHeader&) { return false; };
+    const Canvas drawn = renderer_->Render(beneath);
+    ASSERT_EQ(drawn.width(), face.width) << module;
+    ASSERT_EQ(drawn.height(), face.height) << module;
+    int wrong = 0;
+    for (int y = 0; y < face.height; ++y)
+      for (int x = 0; x < face.width; ++x) {
+        const module_resources::Rgb want = face.At(x, y);
+        const draw::Colour c = face.At(x, y).IsBlack() ? draw::kPanelGrey
+                                                       : draw::Colour::Rgb(want.r, want.g, want.b);
+        const draw::Colour got = drawn.At(x, y);
+        wrong += std::fabs(got.r - c.r) > 1e-6 || std::fabs(got.g - c.g) > 1e-6 ||
+                 std::fabs(got.b - c.b) > 1e-6 || got.a != 1;
       }
-      host_.Destroy();
-    }
+    EXPECT_EQ(wrong, 0) << module << ": " << wrong << " pixels differ from " << module
+                        << "_face.bmp";
+    host_.Destroy();
   }
+}
+
+// A needle calibrated by a table of the builder's own (here the
+// variometer's with one entry moved) gets a scale printed from that table,
+// not our face: a long mark on every entry's direction, and the gauge's
+// unit.
+TEST_F(PreviewTest, ABuildersNeedleGetsAScalePrintedFromItsOwnTable) {
+  Open("vario10");
+  auto* needle = Element<NeedleElement>(layout::kKindNeedle);
+  ASSERT_TRUE(needle);
+  const double kept = needle->calibration[2].value;
+  needle->calibration[2].value = kept - 64;  // the module's writable records
+  const Canvas face = Face();
+  needle->calibration[2].value = kept;
+  const Canvas ours = Face();
+  ASSERT_EQ(face.width(), 315);
+  int differing = 0;
+  for (int y = 0; y < 315; ++y)
+    for (int x = 0; x < 315; ++x) differing += face.At(x, y).r != ours.At(x, y).r;
+  EXPECT_GT(differing, 300) << "the builder's table got our face";
+  const draw::Point pivot = Pivot(&needle->header);
+  for (uint32_t i = 0; i < needle->calibration_count; ++i) {
+    const CalibrationPoint& e = needle->calibration[i];
+    const double d = std::atan2(e.y + 0.5 - pivot.y, e.x + 0.5 - pivot.x);
+    const draw::Colour c = face.Sample(pivot.x + 124 * std::cos(d), pivot.y + 124 * std::sin(d));
+    EXPECT_GT(c.r + c.g + c.b, 2.0) << "no mark on entry " << i << "'s direction";
+  }
+  host_.Destroy();
 }
 
 // A renderer keeps what does not move between frames (the panel, the
@@ -386,12 +427,12 @@ TEST_F(PreviewTest, PrintedScaleMarksEveryEntry) {
 // any sequence of frames, each frame is pixel for pixel the one a new
 // renderer draws with the same options.
 TEST_F(PreviewTest, FramesAfterOtherFramesMatchAFreshRenderer) {
-  RenderOptions plain, scaled, clear, other_unit, needle_hidden, outlined;
+  RenderOptions plain, scaled, clear, other_panel, needle_hidden, outlined;
   scaled.printed_scale = true;
   clear.panel = kClear;
   clear.printed_scale = true;
-  other_unit = scaled;
-  other_unit.scale.unit = "kt";
+  other_panel = scaled;
+  other_panel.panel = draw::Colour::Rgb(90, 20, 20);
   needle_hidden = scaled;
   needle_hidden.draw_element = [](const ElementHeader& e) { return e.kind != layout::kKindNeedle; };
   outlined.outlines = true;
@@ -407,7 +448,7 @@ TEST_F(PreviewTest, FramesAfterOtherFramesMatchAFreshRenderer) {
   } cases[] = {
       {"vario10",
        {{"plain", 0, -1, &plain}, {"printed scale", 0, -1, &scaled}, {"on nothing", 0, -1, &clear},
-        {"other unit", 0, -1, &other_unit}, {"needle hidden", 0, -1, &needle_hidden},
+        {"other panel", 0, -1, &other_panel}, {"needle hidden", 0, -1, &needle_hidden},
         {"printed scale again", 0, -1, &scaled}, {"wider", 500, -1, &scaled}}},
       {"altimeterkm",
        {{"plain", 0, -1, &plain}, {"on nothing", 0, -1, &clear}, {"plain again", 0, -1, &plain},
@@ -428,7 +469,9 @@ TEST_F(PreviewTest, FramesAfterOtherFramesMatchAFreshRenderer) {
         ASSERT_TRUE(host_.Click(step.click, host_.screen_width() / 2, 0x20000000))
             << c.module << " " << step.what << ": no hotspot";
       const Canvas kept = renderer_->Render(*step.options);
-      const Canvas fresh = GaugeRenderer(host_).Render(*step.options);
+      GaugeRenderer renderer(host_);
+      renderer.SetFace(Face());
+      const Canvas fresh = renderer.Render(*step.options);
       ASSERT_EQ(kept.width(), fresh.width()) << c.module << " " << step.what;
       ASSERT_EQ(kept.height(), fresh.height()) << c.module << " " << step.what;
       int differing = 0;

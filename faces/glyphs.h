@@ -1,5 +1,6 @@
 // The gauges' lettering: a small stroke font of our own holding the digits,
-// "h", "k", "m", "s", "R", "+", "-" and "/". Glyphs are drawn in a box 6
+// "h", "k", "m", "s", "+", "-", "/" and the capitals of the placards
+// (A B C D E I K L N O P R S). Glyphs are drawn in a box 6
 // units wide and 10 tall (y downward) as strokes of even width with round
 // ends.
 #pragma once
@@ -7,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "canvas.h"
-#include "geometry.h"
+#include "faces/canvas.h"
+#include "faces/geometry.h"
 
 namespace pic {
 
@@ -24,6 +25,9 @@ struct TextPlacement {
   double advance = 8;       // pixels from one glyph box to the next
   double stroke = 1.5;      // stroke width in pixels
 };
+
+// Whether the font holds `c`.
+bool CanPrint(char c);
 
 // Draws `text` (characters of the set only) centred on placement.centre.
 void DrawText(Canvas& canvas, const std::string& text, const TextPlacement& placement,

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "bitmap.h"
-#include "geometry.h"
+#include "faces/picture.h"
+#include "faces/geometry.h"
 
 namespace pic {
 

@@ -1,4 +1,4 @@
-#include "palettes.h"
+#include "faces/palettes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // face's edge, and screw heads.
 #pragma once
 
-#include "canvas.h"
-#include "geometry.h"
+#include "faces/canvas.h"
+#include "faces/geometry.h"
 
 namespace pic {
 
@@ -20,7 +20,7 @@ const Colour kCream{231, 222, 206};
 }  // namespace dial
 
 // The round face about `centre`, its rim darker where it meets the case.
-void DrawDialFace(Canvas& c, Vec2 centre);
+void DrawDialFace(Canvas& c, Vec2 centre, double radius = dial::kFaceRadius);
 
 // A tick along `direction` (a unit vector) from radius `inner` to `outer`.
 void DrawDialTick(Canvas& c, Vec2 centre, Vec2 direction, double inner, double outer,

@@ -1,4 +1,4 @@
-#include "standin_host/draw/png.h"
+#include "compositor/png.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,6 +4,7 @@
 //   standin::Host host;  host.Load(path, &error);
 //   host.SetScreenWidth(400);  host.Install(0);  host.Initialize();
 //   draw::GaugeRenderer renderer(host);
+//   renderer.SetFace(face);  // the printed face, background pixels
 //   const draw::Canvas& picture = renderer.Render({.printed_scale = true});
 //
 // One Render is one frame, drawn into a canvas the renderer keeps (valid
@@ -24,9 +25,9 @@
 //   - each slider's bitmap moved by its x and y values times their factors;
 // children after their parent, colour (0,0,0) transparent everywhere, all
 // of it scaled to the on-screen width of the host's image record with
-// filtered sampling. What does not move (the panel, the printed scale and
-// the static images beneath the first moving element) is composed once and
-// copied into each frame.
+// filtered sampling, over the printed face where asked. What does not move
+// (the panel, the face and the static images beneath the first moving
+// element) is composed once and copied into each frame.
 #pragma once
 
 #include <functional>
@@ -35,7 +36,7 @@
 #include <vector>
 
 #include "frame/elements.h"
-#include "standin_host/draw/canvas.h"
+#include "compositor/canvas.h"
 #include "standin_host/host.h"
 
 namespace draw {
@@ -44,31 +45,16 @@ namespace draw {
 inline const Colour kPanelGrey = Colour::Rgb(52, 55, 58);
 
 // The direction, in degrees clockwise from +x, that a calibration table
-// gives for `value`: the direction of each entry's point (the centre of
-// that pixel) seen from `pivot` (a continuous point, a pixel's centre
-// being at +0.5), interpolated between neighbouring entries in table order, turning
-// clockwise from one entry to the next. Values beyond the ends stay at the
-// ends. The result grows continuously through the table, so it may exceed
-// 360.
+// gives for `value` seen from `pivot` (a continuous point, a pixel's centre
+// being at +0.5): faces::NeedleDegrees, the interpolation the printed
+// faces are drawn with. Without a table, the value itself.
 double CalibratedAngle(const CalibrationPoint* table, uint32_t count, Point pivot, double value);
-
-// How a printed scale labels its marks: table value per printed unit (the
-// labels are whole printed units), whether a positive label carries its
-// sign, the step between small marks in printed units (0 for none) and the
-// unit written on the face.
-struct ScaleStyle {
-  double divisor = 1.0;
-  bool signed_labels = false;
-  double minor_step = 0.0;
-  std::string unit;
-};
 
 struct RenderOptions {
   Colour panel = kPanelGrey;
-  // Beneath the module, a printed scale made from the needle's calibration
-  // table; gauges without a table get the plain panel.
+  // Beneath the module, its printed face (SetFace); a gauge without one
+  // gets the plain panel.
   bool printed_scale = false;
-  ScaleStyle scale;
   // The mouse list's groups (yellow) and hotspots (cyan) as outlines.
   bool outlines = false;
   // Sprites through their window bitmap, where the module has one.
@@ -82,6 +68,10 @@ class GaugeRenderer {
  public:
   // Reads the bitmaps that the loaded module's elements name.
   explicit GaugeRenderer(standin::Host& host);
+
+  // The face printed beneath the gauge, in background pixels (drawn
+  // scaled to the on-screen width); an empty canvas for none.
+  void SetFace(Canvas face);
 
   const Canvas& Render(const RenderOptions& options);
   // One frame's callback calls without drawing.
@@ -128,14 +118,14 @@ class GaugeRenderer {
   int background_width_ = 0;
   int background_height_ = 0;
   std::map<uint32_t, Picture> bitmaps_;
-  Canvas scale_;  // the printed scale last drawn, on nothing
-  ScaleStyle scale_style_;
-  // The panel, the scale and the fixed images as last composed, and what
+  Canvas face_;         // background pixels
+  Canvas scaled_face_;  // at the on-screen size last drawn
+  // The panel, the face and the fixed images as last composed, and what
   // they were composed of.
   Canvas underlay_;
   bool underlay_stale_ = true;
   Colour underlay_panel_;
-  bool underlay_scale_ = false;
+  bool underlay_face_ = false;
   std::vector<bool> underlay_drawn_;
   std::vector<bool> drawn_;  // this frame's draw_element answers
   Canvas frame_;

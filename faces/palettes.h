@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "bitmap.h"
+#include "faces/picture.h"
 
 namespace pic {
 

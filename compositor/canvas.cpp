@@ -1,4 +1,4 @@
-#include "standin_host/draw/canvas.h"
+#include "compositor/canvas.h"
 
 #include <algorithm>
 #include <cmath>

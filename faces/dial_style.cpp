@@ -1,11 +1,11 @@
-#include "dial_style.h"
+#include "faces/dial_style.h"
 
 #include <algorithm>
 
 namespace pic {
 
-void DrawDialFace(Canvas& c, Vec2 centre) {
-  c.Fill([=](Vec2 p) { return CircleDistance(p, centre, dial::kFaceRadius); },
+void DrawDialFace(Canvas& c, Vec2 centre, double radius) {
+  c.Fill([=](Vec2 p) { return CircleDistance(p, centre, radius); },
          [](Vec2, double depth) { return depth < 2.5 ? Grey(36 - 6 * depth) : dial::kFace; });
 }
 

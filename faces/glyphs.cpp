@@ -1,4 +1,4 @@
-#include "glyphs.h"
+#include "faces/glyphs.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -50,11 +50,36 @@ std::vector<Stroke> Glyph(char c) {
     case 'R':
       return {Join({{0, 10}, {0, 0}, {3.3, 0}}, Arc(3.3, 2.6, 2.6, 2.6, 90, -90)),
               {{3.3, 5.2}, {0, 5.2}}, {{3.2, 5.2}, {6, 10}}};
+    case 'A': return {{{0, 10}, {3, 0}, {6, 10}}, {{1.1, 6.4}, {4.9, 6.4}}};
+    case 'B':
+      return {Join({{0, 5}, {0, 0}, {3.2, 0}}, Join(Arc(3.2, 2.5, 2.4, 2.5, 90, -90), {{0, 5}})),
+              Join({{0, 5}, {3.4, 5}}, Join(Arc(3.4, 7.5, 2.6, 2.5, 90, -90), {{0, 10}, {0, 5}}))};
+    case 'C': return {Arc(3.4, 5, 3.4, 5, 45, 315)};
+    case 'D':
+      return {Join({{0, 0}, {2.4, 0}}, Join(Arc(2.4, 5, 3.6, 5, 90, -90), {{0, 10}, {0, 0}}))};
+    case 'E': return {{{6, 0}, {0, 0}, {0, 10}, {6, 10}}, {{0, 5}, {4.6, 5}}};
+    case 'I': return {{{3, 0}, {3, 10}}, {{1.2, 0}, {4.8, 0}}, {{1.2, 10}, {4.8, 10}}};
+    case 'K': return {{{0, 0}, {0, 10}}, {{6, 0}, {0, 6.2}}, {{2, 4.2}, {6, 10}}};
+    case 'L': return {{{0, 0}, {0, 10}, {6, 10}}};
+    case 'N': return {{{0, 10}, {0, 0}, {6, 10}, {6, 0}}};
+    case 'O': return {Arc(3, 5, 3, 5, 0, 360)};
+    case 'P': return {Join({{0, 10}, {0, 0}, {3.3, 0}}, Join(Arc(3.3, 2.7, 2.7, 2.7, 90, -90), {{0, 5.4}}))};
+    case 'S':
+      return {Join(Arc(3, 2.6, 2.9, 2.6, 30, 270), Arc(3, 7.4, 3, 2.6, 90, -150))};
     default: throw std::invalid_argument(std::string("no glyph for '") + c + "'");
   }
 }
 
 }  // namespace
+
+bool CanPrint(char c) {
+  try {
+    Glyph(c);
+    return true;
+  } catch (const std::invalid_argument&) {
+    return false;
+  }
+}
 
 void DrawText(Canvas& canvas, const std::string& text, const TextPlacement& at, Colour colour) {
   const Vec2 u = at.reading;

@@ -1,4 +1,4 @@
-#include "canvas.h"
+#include "faces/canvas.h"
 
 #include <algorithm>
 

@@ -1,23 +1,19 @@
-#include "standin_host/draw/gauge_renderer.h"
+#include "compositor/gauge_renderer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "standin_host/bitmap_resource.h"
-#include "standin_host/draw/printed_scale.h"
+#include "compositor/mouse_outlines.h"
+#include "faces/needle_direction.h"
 
 namespace draw {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // A window bitmap sits this far above the sprite's own id.
 constexpr uint32_t kWindowIdStep = 3;
-
-// Direction of pixel (x, y)'s centre seen from `from`.
-double DirectionDegrees(Point from, double x, double y) {
-  return std::atan2(y + 0.5 - from.y, x + 0.5 - from.x) * 180.0 / kPi;
-}
 
 // Centre of pixel (x, y).
 Point Centre(double x, double y) { return {x + 0.5, y + 0.5}; }
@@ -26,20 +22,7 @@ Point Centre(double x, double y) { return {x + 0.5, y + 0.5}; }
 
 double CalibratedAngle(const CalibrationPoint* table, uint32_t count, Point pivot, double value) {
   if (!table || count == 0) return value;
-  double angle = DirectionDegrees(pivot, table[0].x, table[0].y);
-  if (!(value > table[0].value)) return angle;  // also a value that is not a number
-  for (uint32_t i = 1; i < count; ++i) {
-    const CalibrationPoint& from = table[i - 1];
-    const CalibrationPoint& to = table[i];
-    double turn = DirectionDegrees(pivot, to.x, to.y) - DirectionDegrees(pivot, from.x, from.y);
-    turn = std::fmod(turn + 720.0, 360.0);  // clockwise, 0 to under 360
-    if (value <= to.value) {
-      const double span = to.value - from.value;
-      return angle + (span > 0 ? turn * (value - from.value) / span : turn);
-    }
-    angle += turn;
-  }
-  return angle;
+  return faces::NeedleDegrees(table, count, pivot.x, pivot.y, value);
 }
 
 Canvas PictureOfBitmap(HMODULE module, uint32_t id) {
@@ -117,22 +100,23 @@ const NeedleElement* GaugeRenderer::CalibratedNeedle() const {
   return nullptr;
 }
 
+void GaugeRenderer::SetFace(Canvas face) {
+  face_ = std::move(face);
+  scaled_face_ = Canvas();
+  underlay_stale_ = true;
+}
+
 const Canvas& GaugeRenderer::Render(const RenderOptions& options) {
   const int w = width(), h = height();
   const double k = scale();
-  const NeedleElement* needle = options.printed_scale ? CalibratedNeedle() : nullptr;
-  // The printed scale stays as it is from frame to frame: drawn once a size.
-  if (needle && (scale_.width() != w || scale_.height() != h ||
-                 scale_style_.divisor != options.scale.divisor ||
-                 scale_style_.signed_labels != options.scale.signed_labels ||
-                 scale_style_.minor_step != options.scale.minor_step ||
-                 scale_style_.unit != options.scale.unit)) {
-    scale_.Reset(w, h);
-    scale_style_ = options.scale;
-    DrawPrintedScale(scale_, k, *needle, options.scale);
+  const bool face = options.printed_scale && face_.width() > 0;
+  // The face stays as it is from frame to frame: scaled once a size.
+  if (face && (scaled_face_.width() != w || scaled_face_.height() != h)) {
+    scaled_face_.Reset(w, h);
+    scaled_face_.DrawScaled(face_, k);
     underlay_stale_ = true;
   }
-  // So does what lies beneath the moving elements: the panel, the scale
+  // So does what lies beneath the moving elements: the panel, the face
   // and the fixed images, drawn again only when one of them changes.
   drawn_.resize(elements_.size());
   for (size_t i = 0; i < elements_.size(); ++i)
@@ -142,16 +126,16 @@ const Canvas& GaugeRenderer::Render(const RenderOptions& options) {
       !underlay_stale_ && underlay_.width() == w && underlay_.height() == h &&
       underlay_panel_.r == panel.r && underlay_panel_.g == panel.g &&
       underlay_panel_.b == panel.b && underlay_panel_.a == panel.a &&
-      underlay_scale_ == (needle != nullptr) &&
+      underlay_face_ == face &&
       std::equal(drawn_.begin(), drawn_.begin() + fixed_count_, underlay_drawn_.begin(),
                  underlay_drawn_.end());
   if (!same_underlay) {
     underlay_.Reset(w, h, panel);
-    if (needle) underlay_.DrawAt(scale_, 0, 0);
+    if (face) underlay_.DrawAt(scaled_face_, 0, 0);
     for (size_t i = 0; i < fixed_count_; ++i)
       DrawElement(underlay_, elements_[i], drawn_[i], options);
     underlay_panel_ = panel;
-    underlay_scale_ = needle != nullptr;
+    underlay_face_ = face;
     underlay_stale_ = false;
     underlay_drawn_.assign(drawn_.begin(), drawn_.begin() + fixed_count_);
   }

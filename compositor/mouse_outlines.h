@@ -1,0 +1,15 @@
+// The mouse list drawn as outlines, for seeing where a gauge takes the
+// pointer.
+#pragma once
+
+#include "compositor/canvas.h"
+#include "frame/mouse_rect.h"
+
+namespace draw {
+
+// Groups of an installed mouse list in yellow, hotspots in cyan; zero-size
+// groups are left out. Null draws nothing. `k` is on-screen pixels per
+// background pixel.
+void DrawMouseOutlines(Canvas& canvas, double k, const MouseRect* list);
+
+}  // namespace draw
