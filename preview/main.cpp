@@ -36,8 +36,8 @@
 //                     variable names above. Callback rounds run --rate times
 //                     a second with the variables interpolated between rows;
 //                     a frame at each row (or --fps a second) is written as
-//                     PREFIX_0001.png ... (frames of an earlier run under the
-//                     prefix are removed first) with a contact sheet
+//                     PREFIX_0001.png ... (the frames an earlier run recorded
+//                     in PREFIX_frames.txt are removed first) with a contact sheet
 //                     PREFIX_sheet.png of at most 60 frames spread evenly
 //   --rate N          callback rounds a second along a trace, 1 to 1000
 //                     (default 18)
