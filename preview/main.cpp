@@ -332,10 +332,7 @@ std::optional<Failure> Trace(const Options& options, preview::Outputs* outputs) 
       end = row.time;
       // No trace runs for hours unasked (preview/trace_limits.h).
       if (preview::RoundsTo(start, end, options.rate) > double(preview::kMaxTraceRounds))
-        return Failure{reader.Where() + "time " + std::to_string(end - start) +
-                       " s after the first row needs more than " +
-                       std::to_string(preview::kMaxTraceRounds) + " rounds at --rate " +
-                       std::to_string(int(options.rate))};
+        return Failure{reader.Where() + preview::TooManyRounds(end - start, options.rate)};
     }
   }
   const size_t count =

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 namespace preview {
 
@@ -19,5 +21,15 @@ inline bool TraceTimeInRange(double seconds) { return std::fabs(seconds) <= kMax
 // The rounds from `start` to `time` at `rate` a second, as a double (the
 // times are in range, so it is finite).
 inline double RoundsTo(double start, double time, double rate) { return (time - start) * rate; }
+
+// "10000000 s after the first row needs 1e+10 rounds at --rate 1000, more
+// than 10000000"
+inline std::string TooManyRounds(double seconds, double rate) {
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "%.15g s after the first row needs %.3g rounds at --rate %g, more than %lld",
+                seconds, RoundsTo(0, seconds, rate), rate, (long long)kMaxTraceRounds);
+  return text;
+}
 
 }  // namespace preview

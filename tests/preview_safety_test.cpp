@@ -148,8 +148,8 @@ TEST_F(SafetyTest, TracesAndLimitsBeyondTheirBoundsAreRefused) {
       {"a time before -1e10 s", {vario, "--trace", negative, "-o", File("t")}, 1,
        "negative.csv:2: time -2e10 is beyond 1e10 s either way"},
       {"10^10 rounds", {vario, "--trace", long_flight, "--rate", "1000", "-o", File("t")}, 1,
-       "long_flight.csv:4: time 10000000.000000 s after the first row needs more than 10000000 "
-       "rounds at --rate 1000"},
+       "long_flight.csv:4: 10000000 s after the first row needs 1e+10 rounds at --rate 1000, more "
+       "than 10000000"},
       {"a time limit under a millisecond", {vario, "--time-limit", "0.0004", "-o", File("p.png")},
        2, "--time-limit '0.0004': must be seconds from 0.001 to 3600, or 0 for no limit"},
   };
@@ -157,7 +157,7 @@ TEST_F(SafetyTest, TracesAndLimitsBeyondTheirBoundsAreRefused) {
   EXPECT_EQ(Joined(Files("*.png")), "");
   // At the default rate, 18 a second, the same flight is still too long.
   ExpectOneLine(Preview({vario, "--trace", long_flight, "-o", File("t")}), 1,
-                "rounds at --rate 18", "at the default rate");
+                "needs 1.8e+08 rounds at --rate 18", "at the default rate");
 }
 
 // A display that cannot be opened is refused in one line, status 1, before

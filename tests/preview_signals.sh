@@ -13,8 +13,10 @@ rm -rf "$work" && mkdir -p "$work" && cd "$work" || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# 3,000 rows at half a second: about 25 s of frames, far longer than a test waits.
-{ echo time,climb; for ((i = 0; i < 3000; ++i)); do echo "$((i / 2)).$((i % 2 * 5)),$((i % 20))"; done; } > long.csv
+# 20 rows half a second apart, then one 5.8 days later: 9 million rounds
+# with no frame to write, so the run must notice Ctrl-C between rounds.
+{ echo time,climb; for ((i = 0; i < 20; ++i)); do echo "$((i / 2)).$((i % 2 * 5)),$((i % 20))"; done
+  echo 500000,1; } > long.csv
 
 # An interrupted run: started, left to write some frames, then signalled.
 #   interrupted NAME SIGNAL COMMAND...
@@ -24,9 +26,11 @@ interrupted() {
   mkdir "$name"
   "$@" --trace long.csv -o "$name/f" > "$name.out" 2> "$name.err" &
   local pid=$! waited=0
-  until [ "$(find "$name" -name 'f_*.png' | wc -l)" -ge 5 ] || [ $waited -ge 600 ]; do
+  # Signalled in the long stretch after the 20th frame.
+  until [ "$(find "$name" -name 'f_*.png' | wc -l)" -ge 20 ] || [ $waited -ge 600 ]; do
     sleep 0.1; waited=$((waited + 1))
   done
+  sleep 0.5
   kill -"$signal" "$pid"
   wait "$pid"
   local status=$?
