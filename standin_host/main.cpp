@@ -50,6 +50,12 @@ const char kUsageLine[] =
 
 constexpr uint32_t kDefaultEvent = 0x20000000;  // the left button pressed
 
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 // --help: the usage line, then each option with its range and default.
 std::string Help() {
   const std::string offset = std::to_string(kMaxOffset);
@@ -58,7 +64,10 @@ std::string Help() {
   return std::string(kUsageLine) + "\n" +
          "  MODULE.gau            the gauge module to load\n"
          "  --set TOKEN=VALUE     host variable TOKEN (0 to 4294967295) reads VALUE, a finite\n"
-         "                        decimal number; default 0 for every variable\n"
+         "                        decimal number; default 0, but the altimeter setting (token " +
+         std::to_string(standin::kBarometricToken) + ")\n"
+         "                        reads standard pressure, " + Number(standin::kStandardPressure) +
+         " hPa\n"
          "  --width PIXELS        the panel's width on screen, 1 to " + std::to_string(kMaxWidth) +
          "; default\n"
          "                        the background bitmap's own\n"
