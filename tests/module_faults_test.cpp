@@ -348,6 +348,12 @@ TEST_F(MisbehavingGaugeTest, WrongConventionIsReportedAndTheHostGoesOn) {
   EXPECT_EQ(host_.Generate(0), 0u);
   EXPECT_NE(host_.fault().find("GenerateRoutine: returned with the stack pointer 4 bytes below"),
             std::string::npos) << host_.fault();
+
+  // Popping too much leaves the stack pointer above: as wrong.
+  SetUp();
+  EXPECT_EQ(host_.Draw(), 0u);
+  EXPECT_NE(host_.fault().find("DrawRoutine: returned with the stack pointer 8 bytes above"),
+            std::string::npos) << host_.fault();
 }
 
 // Each thread has its own guards: a fault on one thread while another
