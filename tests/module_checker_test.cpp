@@ -382,6 +382,20 @@ const Corruption kCorruptions[] = {
        m.SetWord(m.Child() + layout::kNeedleCalibration, m.Word(m.Child() + layout::kNeedleCalibration) + 2);
      },
      "NeedleElement #2", "calibration"},
+    // Begun in the data, ended in the padding: all of it must be data.
+    {"failure list straddles the end of the data", "vario10",
+     [](MappedModule& m) {
+       m.Padding(m.Root(), 12);
+       m.SetWord(m.Root() + layout::kElementFailures, (m.DataEnd(m.Root()) & ~3u) - 4);
+     },
+     "StaticImageElement #1", "failures"},
+    {"calibration table straddles the end of the data", "vario10",
+     [](MappedModule& m) {
+       m.Padding(m.Child(), 24);
+       m.SetWord(m.Child() + layout::kNeedleCalibration, (m.DataEnd(m.Child()) & ~3u) - 8);
+       m.SetWord(m.Child() + layout::kNeedleCalibrationCount, 1);
+     },
+     "NeedleElement #2", "calibration"},
     {"not marked as a DLL", "airbrakelever",
      [](MappedModule& m) {
        const uint32_t characteristics = m.base + m.Word(m.base + 0x3C) + 4 + 18;
