@@ -241,8 +241,11 @@ TEST_F(PanelCfgTest, DrawsEachWindowAsTheSimulatorReadsIt) {
     };
     std::optional<Box> want;
     if (c.dial) want = Box{c.dial->x * k, c.dial->y * k, c.dial->w * k, c.dial->h * k};
+    // At its own size the dial is copied pixel for pixel and lies exactly
+    // where its line says; scaled, the filter spreads it by a pixel.
+    const bool scaled = k != 1 || (c.dial && (c.dial->w != own->w || c.dial->h != own->h));
     ExpectNear(Bounds(png, [&](int x, int y) { return !Is(png.At(x, y), kBlue) && !in_outline(x, y); }),
-               want, 1.5, "the dial");
+               want, scaled ? 1.5 : 0, "the dial");
     for (const Box& b : outlines)
       ExpectNear(Bounds(png, [&](int x, int y) { return Inside(b, x, y) && IsOutline(png.At(x, y)); }),
                  b, 1, "the outline " + Describe(b));
