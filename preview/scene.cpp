@@ -187,6 +187,13 @@ std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
                                             std::vector<std::string>* warnings) {
   constexpr double kUnservedSide = 64;
   constexpr size_t kMaxPanelCfg = 1u << 20;
+  // The modules' folder must be one: else every line would be drawn unserved.
+  const DWORD folder_attributes = GetFileAttributesW(standin::NativeWidePath(gauges_dir).c_str());
+  if (folder_attributes == INVALID_FILE_ATTRIBUTES || !(folder_attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    *error = gauges_dir + (folder_attributes == INVALID_FILE_ATTRIBUTES ? ": no such folder"
+                                                                         : ": not a folder");
+    return nullptr;
+  }
   const std::optional<std::string> text = ReadInputFile(cfg_path, kMaxPanelCfg, error);
   if (!text) return nullptr;
   const PanelWindow panel = ReadPanelWindow(*text, window);

@@ -3,6 +3,7 @@
 //
 //   standin_host MODULE.gau [--set TOKEN=VALUE]... [--width PIXELS]
 //                [--updates N] [--click X,Y[,EVENT]]... [--time-limit SECONDS]
+//   standin_host --help
 //
 // It installs and initialises the gauge, runs N update cycles (default 1)
 // that call every value callback, sends the clicks through the mouse list's
@@ -46,6 +47,45 @@ constexpr int64_t kMaxOffset = 100000;
 const char kUsageLine[] =
     "usage: standin_host MODULE.gau [--set TOKEN=VALUE]... [--width PIXELS] [--updates N] "
     "[--click X,Y[,EVENT]]... [--time-limit SECONDS]";
+
+constexpr uint32_t kDefaultEvent = 0x20000000;  // the left button pressed
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// --help: the usage line, then each option with its range and default.
+std::string Help() {
+  const std::string offset = std::to_string(kMaxOffset);
+  char event[16];
+  std::snprintf(event, sizeof event, "0x%08X", unsigned(kDefaultEvent));
+  return std::string(kUsageLine) + "\n" +
+         "  MODULE.gau            the gauge module to load\n"
+         "  --set TOKEN=VALUE     host variable TOKEN (0 to 4294967295) reads VALUE, a finite\n"
+         "                        decimal number; default 0, but the altimeter setting (token " +
+         std::to_string(standin::kBarometricToken) + ")\n"
+         "                        reads standard pressure, " + Number(standin::kStandardPressure) +
+         " hPa\n"
+         "  --width PIXELS        the panel's width on screen, 1 to " + std::to_string(kMaxWidth) +
+         "; default\n"
+         "                        the background bitmap's own\n"
+         "  --updates N           update cycles to run, 0 to " + std::to_string(kMaxUpdates) +
+         "; default 1\n"
+         "  --click X,Y[,EVENT]   a click at background pixel X,Y (each -" + offset + " to " +
+         offset + ")\n"
+         "                        with event mask EVENT, 0 to 4294967295 or 0x...; default " +
+         event + "\n"
+         "  --time-limit SECONDS  the longest a call into the module may take, 0 to 3600\n"
+         "                        (0: no limit); default " +
+         std::to_string(standin::kDefaultCallTimeLimit / 1000) + "\n"
+         "  --help, -h            this help\n"
+         "Exit status 0; 2 for a command line it cannot read; 1 for a module it cannot load\n"
+         "or that misbehaves.\n";
+}
+
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "standin_host: %s\n", message.c_str());
@@ -162,7 +202,7 @@ std::string ParseCommandLine(int argc, char** argv, Options* options) {
       options->updates = int(number);
     } else {
       const std::vector<std::string> parts = Split(value, ',');
-      Click click{0, 0, 0x20000000};
+      Click click{0, 0, kDefaultEvent};
       int64_t x, y;
       if (parts.size() < 2 || parts.size() > 3) return bad + "not X,Y or X,Y,EVENT";
       if (!standin::ParseWhole(parts[0], -kMaxOffset, kMaxOffset, &x) ||
@@ -180,6 +220,12 @@ std::string ParseCommandLine(int argc, char** argv, Options* options) {
 }
 
 int Run(int argc, char** argv) {
+  for (int i = 1; i < argc; i += i == 1 ? 1 : 2) {
+    if (IsHelp(argv[i])) {
+      std::fputs(Help().c_str(), stdout);
+      return 0;
+    }
+  }
   Options options;
   if (std::string bad = ParseCommandLine(argc, argv, &options); !bad.empty())
     return Fail(kUsage, bad);

@@ -557,12 +557,17 @@ TEST(PreviewPng, HoldsStraightColoursWithEitherCompression) {
       const draw::Colour& c = colours[x];
       const unsigned char* got = rgba + (2 * kCount + x) * 4;
       const double a = c.a * 255;
-      // The straight colour, as far as 8 bits of premultiplied colour keep it.
-      const double tolerance = a > 0 ? 0.6 * 255 / a + 1 : 0;
-      const double want[] = {a > 0 ? c.r / c.a * 255 : 0, a > 0 ? c.g / c.a * 255 : 0,
-                             a > 0 ? c.b / c.a * 255 : 0};
+      // The straight colour, as far as 8 bits of premultiplied colour keep
+      // it: each channel's premultiplied byte times 255 over the alpha byte,
+      // rounded (so at alpha 1/255 a channel is 0 or 255, never between).
+      const int alpha = int(a + 0.5);
+      auto straight = [&](float premultiplied) {
+        const int kept = int(premultiplied * 255 + 0.5f);
+        return alpha > 0 ? std::min(255.0, kept * 255.0 / alpha) : 0.0;
+      };
+      const double want[] = {straight(c.r), straight(c.g), straight(c.b)};
       for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(got[i], want[i], std::min(255.0, tolerance))
+        EXPECT_NEAR(got[i], want[i], 0.5)
             << "pixel " << x << " channel " << i << ": got " << int(got[i]) << " (alpha "
             << int(got[3]) << ")";
       EXPECT_NEAR(got[3], a, 0.5) << "pixel " << x << ": alpha " << int(got[3]);
