@@ -69,6 +69,20 @@ if(NOT result EQUAL 0 OR NOT out MATCHES "^No errors detected")
   fail("unzip -t: status ${result}: ${out}")
 endif()
 
+# Nothing of the builder in the entries: each a plain -rw-r--r-- file dated
+# on the release date at noon, without extra fields (Unix owner, times).
+string(REGEX REPLACE "^glider-gauges-([0-9]+)-([0-9]+)-([0-9]+)$" "\\1\\2\\3.120000" stamp "${name}")
+execute_process(COMMAND ${UNZIP} -Z -T ${ZIP_FILE} OUTPUT_VARIABLE out)
+string(REGEX MATCHALL "\n-rw-r--r-- [^\n]* ${stamp} [^\n]*" plain "${out}")
+list(LENGTH plain plain_count)
+if(NOT plain_count EQUAL 12)
+  fail("${plain_count} of 12 entries are -rw-r--r-- files dated ${stamp}:\n${out}")
+endif()
+execute_process(COMMAND ${UNZIP} -Zv ${ZIP_FILE} OUTPUT_VARIABLE out)
+if(out MATCHES "length of extra field: *[1-9]")
+  fail("an entry carries an extra field (unzip -Zv):\n${out}")
+endif()
+
 # Unpacked, file for file against the build's.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
