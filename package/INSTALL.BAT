@@ -39,6 +39,14 @@ if not exist %1\PANELBAK\%2\panel.cfg goto nobackup
 if not exist %1\AIRCRAFT\%2\PANEL\panel.bmp goto bmpkept
 if not exist %1\PANELBAK\%2\panel.bmp goto nobackup
 :bmpkept
+rem The two files the kit replaces, read-only perhaps when copied from a
+rem CD, are made writable; their copies in the backup keep the mark.
+if not exist %1\AIRCRAFT\%2\PANEL\panel.cfg goto cfgfree
+attrib -r %1\AIRCRAFT\%2\PANEL\panel.cfg >NUL
+:cfgfree
+if not exist %1\AIRCRAFT\%2\PANEL\panel.bmp goto bmpfree
+attrib -r %1\AIRCRAFT\%2\PANEL\panel.bmp >NUL
+:bmpfree
 
 copy Gauges\vario10.gau %1\GAUGES >NUL
 copy Gauges\altimeterkm.gau %1\GAUGES >NUL

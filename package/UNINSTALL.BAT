@@ -1,8 +1,9 @@
 @echo off
 rem UNINSTALL SIMFOLDER AIRCRAFT: undoes INSTALL SIMFOLDER AIRCRAFT.
-rem Copies the old panel's files back from SIMFOLDER\PANELBAK\AIRCRAFT
-rem into the aircraft's PANEL folder, removes the glider panel's files
-rem that the old panel did not have, the four gauge modules and the backup.
+rem Copies the old panel.cfg and panel.bmp back from the backup
+rem SIMFOLDER\PANELBAK\AIRCRAFT into the aircraft's PANEL folder, deletes
+rem the glider panel's where the old panel had none, then deletes the four
+rem gauge modules and the backup.
 rem Every check comes before the first change: a refusal changes nothing.
 rem COPY copies bytes as they are whenever it joins no files.
 rem Written for the COMMAND.COM of Windows 95 and 98, as INSTALL is.
@@ -15,21 +16,17 @@ if not exist %1\AIRCRAFT\%2\NUL goto noplane
 if not exist %1\AIRCRAFT\%2\PANEL\NUL goto nopanel
 if not exist %1\PANELBAK\%2\NUL goto nobackup
 
-rem The old panel first, over the glider panel: the aircraft always has one.
-if not exist %1\PANELBAK\%2\*.* goto copied
-copy /y %1\PANELBAK\%2\*.* %1\AIRCRAFT\%2\PANEL >NUL
-:copied
-rem A file of the glider panel that the old panel did not have goes.
-if exist %1\PANELBAK\%2\panel.cfg goto cfgback
+rem The two files INSTALL replaced: the glider panel's go, the old ones
+rem come back where there were any, as new files, so that a read-only
+rem mark comes back with them.
 del %1\AIRCRAFT\%2\PANEL\panel.cfg
-goto cfgdone
-:cfgback
+if not exist %1\PANELBAK\%2\panel.cfg goto cfgdone
+copy %1\PANELBAK\%2\panel.cfg %1\AIRCRAFT\%2\PANEL >NUL
 if not exist %1\AIRCRAFT\%2\PANEL\panel.cfg goto norest
 :cfgdone
-if exist %1\PANELBAK\%2\panel.bmp goto bmpback
 del %1\AIRCRAFT\%2\PANEL\panel.bmp
-goto bmpdone
-:bmpback
+if not exist %1\PANELBAK\%2\panel.bmp goto bmpdone
+copy %1\PANELBAK\%2\panel.bmp %1\AIRCRAFT\%2\PANEL >NUL
 if not exist %1\AIRCRAFT\%2\PANEL\panel.bmp goto norest
 :bmpdone
 
@@ -40,6 +37,7 @@ del %1\GAUGES\airspeed160.gau
 
 rem The backup last, once everything is back in place.
 if not exist %1\PANELBAK\%2\*.* goto emptied
+attrib -r %1\PANELBAK\%2\*.* >NUL
 echo y| del %1\PANELBAK\%2\*.* >NUL
 :emptied
 rd %1\PANELBAK\%2

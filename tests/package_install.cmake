@@ -46,6 +46,10 @@ put(Aircraft/GLIDER/glider.air "the glider's flight model")
 put(Aircraft/GLIDER/Panel/panel.cfg "[Window00]\r\nfile=stock.bmp\r\n")
 put(Aircraft/GLIDER/Panel/panel.bmp "BM the stock panel's picture")
 put(Aircraft/GLIDER/Panel/stock.bmp "BM another picture of the stock panel")
+# Read-only, as files copied from a CD may be (Wine's read-only mark is a
+# file without write permission).
+file(CHMOD ${sim}/Aircraft/GLIDER/Panel/panel.cfg ${sim}/Aircraft/GLIDER/Panel/stock.bmp
+     PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
 file(MAKE_DIRECTORY ${sim}/Aircraft/EMPTYPNL/Panel ${sim}/Aircraft/NOPANEL)
 # A simulator's folder without a Gauges folder, and one that holds one of
 # the modules already.
@@ -53,7 +57,8 @@ file(WRITE ${WORK_DIR}/nogauges/Aircraft/GLIDER/Panel/panel.cfg "[Window00]\r\n"
 file(WRITE ${WORK_DIR}/simgau/Gauges/altimeterkm.gau "an altimeter copied by hand")
 file(WRITE ${WORK_DIR}/simgau/Aircraft/GLIDER/Panel/panel.cfg "[Window00]\r\n")
 
-# Every folder and file below DIR, each file with its SHA-256, sorted.
+# Every folder and file below DIR, each file with its SHA-256 and its
+# permissions (the read-only mark), sorted.
 function(snapshot dir out)
   file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${dir} ${dir}/*)
   list(SORT entries)
@@ -63,7 +68,9 @@ function(snapshot dir out)
       list(APPEND rows "${entry}/")
     else()
       file(SHA256 ${dir}/${entry} hash)
-      list(APPEND rows "${entry} ${hash}")
+      execute_process(COMMAND stat -c %A ${dir}/${entry} OUTPUT_VARIABLE mode
+                      OUTPUT_STRIP_TRAILING_WHITESPACE)
+      list(APPEND rows "${entry} ${hash} ${mode}")
     endif()
   endforeach()
   set(${out} "${rows}" PARENT_SCOPE)
