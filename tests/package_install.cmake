@@ -174,6 +174,15 @@ function(install_and_uninstall aircraft other)
   endforeach()
   same(Panel/panel.cfg ${panel}/panel.cfg)
   same(Panel/panel.bmp ${panel}/panel.bmp)
+  # Without a read-only mark left over from the old files: Windows refuses
+  # to copy over a read-only file (Wine's copy does not always).
+  foreach(kit_file panel.cfg panel.bmp)
+    execute_process(COMMAND stat -c %A ${sim}/${panel}/${kit_file} OUTPUT_VARIABLE mode)
+    if(NOT mode MATCHES "^-rw")
+      message(SEND_ERROR "after the install ${panel}/${kit_file} is read-only (${mode})")
+      set(failures_here 1)
+    endif()
+  endforeach()
   # The backup is the old panel, file for file.
   rows_below("${before}" "${panel}" old_panel)
   rows_below("${after}" "PANELBAK/${aircraft}" backup)
