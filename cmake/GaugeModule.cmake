@@ -40,6 +40,19 @@ function(add_gauge_module)
     PREFIX "" SUFFIX ".gau"
     LIBRARY_OUTPUT_DIRECTORY ${GAUGE_OUTPUT_DIR})
   target_include_directories(${GM_NAME} PRIVATE ${PICTURE_DIR})
-  set_property(SOURCE ${GM_RESOURCES} APPEND PROPERTY OBJECT_DEPENDS ${PICTURE_FILES})
+  # The resource compiler's includes are not scanned: the pictures, the
+  # version header a release setting rewrites and the shared version
+  # script are named here, so that a change of any of them rebuilds the
+  # module.
+  # (The test fixtures have no version header or identifiers of their own.)
+  get_filename_component(resource_dir ${GM_RESOURCES} DIRECTORY)
+  set(resource_includes ${PICTURE_FILES} ${CMAKE_SOURCE_DIR}/frame/version.rc)
+  foreach(include ${CMAKE_CURRENT_BINARY_DIR}/${GM_NAME}_version.h
+                  ${CMAKE_CURRENT_SOURCE_DIR}/${resource_dir}/resource_ids.h)
+    if(EXISTS ${include})
+      list(APPEND resource_includes ${include})
+    endif()
+  endforeach()
+  set_property(SOURCE ${GM_RESOURCES} APPEND PROPERTY OBJECT_DEPENDS ${resource_includes})
   add_dependencies(${GM_NAME} gauge_pictures)
 endfunction()
