@@ -135,8 +135,7 @@ std::optional<Failure> Build(const Options& options, preview::Outputs* outputs,
   const preview::SceneOptions scene_options{.width = options.width,
                                             .printed_scale = options.printed_scale,
                                             .outlines = options.outlines,
-                                            .whole_sprites = options.whole_sprites,
-                                            .service_log = options.window};
+                                            .whole_sprites = options.whole_sprites};
   std::string error;
   std::vector<std::string> warnings;
   if (!options.panel_cfg.empty())

@@ -1,12 +1,14 @@
 #include "preview/scale_style.h"
 
+#include "frame/host_words.h"
+
 namespace preview {
 
 namespace {
 
-constexpr uint32_t kAirspeedToken = 61;   // knots
-constexpr uint32_t kClimbRateToken = 65;  // 1/256 m/s
-constexpr double kKnotsPerKmh = 0.54;
+using host_words::kAirspeedToken;
+using host_words::kClimbRateToken;
+using host_words::kKnotsPerKmh;
 
 }  // namespace
 
@@ -16,7 +18,7 @@ draw::ScaleStyle ScaleStyleOf(const standin::Host& host, const NeedleElement* ne
     return {.divisor = kKnotsPerKmh, .minor_step = 10.0, .unit = "km/h"};
   for (const HostVariable* variable : host.InitializedVariables())
     if (variable->token == kClimbRateToken)
-      return {.divisor = 256.0, .signed_labels = true, .minor_step = 0.5, .unit = "m/s"};
+      return {.divisor = host_words::kClimbRatePerMetrePerSecond, .signed_labels = true, .minor_step = 0.5, .unit = "m/s"};
   return {};
 }
 

@@ -55,15 +55,16 @@ bool ToTokens(const std::string& name, const std::string& value, std::vector<Tok
   }
   if (name == "airspeed") {
     std::string text = value;
-    double per_knot = 1.0;
+    // km/h become knots by the factor the calibration table was made with.
+    double knots_per_unit = 1.0;
     for (const char* unit : {"km/h", "kmh"})
       if (EndsWith(text, unit)) {
         text.resize(text.size() - std::string(unit).size());
-        per_knot = kKmhPerKnot;
+        knots_per_unit = host_words::kKnotsPerKmh;
       }
     if (EndsWith(text, "kt")) text.resize(text.size() - 2);
-    if (!number(text, &v) || !finite(v / per_knot)) return false;
-    out->push_back({kAirspeedToken, v / per_knot});
+    if (!number(text, &v) || !finite(v * knots_per_unit)) return false;
+    out->push_back({kAirspeedToken, v * knots_per_unit});
     return true;
   }
   struct Named {
@@ -72,9 +73,9 @@ bool ToTokens(const std::string& name, const std::string& value, std::vector<Tok
     double factor;  // host number per user unit
   };
   static const Named kNamed[] = {
-      {"climb", kClimbToken, 256.0},
+      {"climb", kClimbToken, host_words::kClimbRatePerMetrePerSecond},
       {"altitude", kAltitudeToken, 1.0},
-      {"reference", kReferenceToken, 256.0},
+      {"reference", kReferenceToken, host_words::kReferencePerMetre},
       {"baro", kBaroToken, 1.0},
   };
   for (const Named& named : kNamed) {

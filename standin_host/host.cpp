@@ -115,7 +115,11 @@ std::string Hex(uint32_t value) {
 
 }  // namespace
 
-Host::Host() { RegisterHost(this); }
+Host::Host() : own_aircraft_(std::make_unique<Aircraft>()), aircraft_(own_aircraft_.get()) {
+  RegisterHost(this);
+}
+
+Host::Host(Aircraft* aircraft) : aircraft_(aircraft) { RegisterHost(this); }
 
 Host::~Host() {
   Unload();
@@ -250,12 +254,6 @@ std::vector<ElementHeader*> Host::Elements() const {
     for (size_t i = count; i-- > 0;) pending.push_back(element->children[i]);
   }
   return elements;
-}
-
-double Host::Variable(uint32_t token) const {
-  auto found = variables_.find(token);
-  if (found != variables_.end()) return found->second;
-  return token == kBarometricToken ? kStandardPressure : 0.0;
 }
 
 template <class Result, class Name, class Call>
@@ -533,11 +531,7 @@ uint32_t Host::OnService(uint32_t slot, std::vector<uint32_t> args) {
       width_address_ = nullptr;
       break;
     case layout::kSlotSendKeyEvent:
-      if (args[0] == kAirBrakeEvent) air_brake_position_ = args[1];
-      if (args[0] == kBarometricRightEvent)
-        variables_[kBarometricToken] = Variable(kBarometricToken) + kBarometricStep * args[1];
-      if (args[0] == kBarometricLeftEvent)
-        variables_[kBarometricToken] = Variable(kBarometricToken) - kBarometricStep * args[1];
+      aircraft_->OnKeyEvent(args[0], args[1]);
       break;
     case layout::kSlotVariableInitialize:
       if (!Contains(initialized_variables_, args[0])) initialized_variables_.push_back(args[0]);

@@ -5,7 +5,7 @@
 //   standin::Host host;
 //   std::string error;
 //   if (!host.Load("vario10.gau", &error)) ...
-//   host.SetVariable(65, 256.0);          // climb rate, 1/256 m/s
+//   host.SetVariable(65, 256.0);          // climb rate, 1/256 m/s, on its aircraft
 //   host.Install(0); host.Initialize();
 //   double value = host.CallValue(needle->source_callback, &needle->source);
 //
@@ -53,6 +53,7 @@
 #include "frame/linkage.h"
 #include "frame/mouse_rect.h"
 #include "frame/services.h"
+#include "standin_host/aircraft.h"
 #include "standin_host/fault_guard.h"
 #include "standin_host/service_log.h"
 
@@ -68,17 +69,16 @@ struct ImageRecord {
 };
 static_assert(offsetof(ImageRecord, width) == layout::kImageWidth);
 
-// Host key events our host understands.
-inline constexpr uint32_t kAirBrakeEvent = 0x100FA;
-inline constexpr uint32_t kBarometricRightEvent = 0x1015B;  // setting up one step
-inline constexpr uint32_t kBarometricLeftEvent = 0x1015C;   // setting down one step
-inline constexpr uint32_t kBarometricToken = 75;             // setting, hPa
-inline constexpr double kBarometricStep = 1.0;               // hPa per key event
-inline constexpr double kStandardPressure = 1013.25;
+// The host's words by the names the host's users know them by.
+inline constexpr uint32_t kBarometricToken = host_words::kBarometricToken;
+inline constexpr double kStandardPressure = host_words::kStandardPressure;
 
 class Host {
  public:
+  // A host of its own aircraft, or of one shared with the panel's other
+  // hosts (which must outlive the host).
   Host();
+  explicit Host(Aircraft* aircraft);
   ~Host();
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -108,10 +108,12 @@ class Host {
     return variables;
   }
 
-  // Host variables by token, as VariableRefresh hands them out.
-  void SetVariable(uint32_t token, double value) { variables_[token] = value; }
-  double Variable(uint32_t token) const;
-  uint32_t air_brake_position() const { return air_brake_position_; }
+  // The aircraft the module reads and changes: host variables by token, as
+  // VariableRefresh hands them out, and the key events' effects.
+  Aircraft& aircraft() const { return *aircraft_; }
+  void SetVariable(uint32_t token, double value) { aircraft_->Set(token, value); }
+  double Variable(uint32_t token) const { return aircraft_->Variable(token); }
+  uint32_t air_brake_position() const { return aircraft_->air_brake_position(); }
 
   // Service calls in order, and calls of slots no module may use.
   const std::vector<ServiceCall>& calls() const { return calls_; }
@@ -204,8 +206,8 @@ class Host {
   ModuleImports* imports_ = nullptr;
   ModuleLinkage* linkage_ = nullptr;
   GaugeHeader* gauge_ = nullptr;
-  std::map<uint32_t, double> variables_;
-  uint32_t air_brake_position_ = 0;
+  std::unique_ptr<Aircraft> own_aircraft_;  // when none was given
+  Aircraft* aircraft_;
   std::vector<ServiceCall> calls_;
   std::vector<uint32_t> unexpected_slots_;
   std::map<uint32_t, uint32_t> service_results_;

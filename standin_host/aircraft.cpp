@@ -1,0 +1,32 @@
+#include "standin_host/aircraft.h"
+
+namespace standin {
+
+using namespace host_words;
+
+double Aircraft::Variable(uint32_t token) const {
+  auto found = variables_.find(token);
+  if (found != variables_.end()) return found->second;
+  return token == kBarometricToken ? kStandardPressure : 0.0;
+}
+
+void Aircraft::OnKeyEvent(uint32_t event, uint32_t value) {
+  if (event == kAirBrakeEvent) air_brake_position_ = value;
+  if (event == kBarometricUpEvent)
+    Set(kBarometricToken, Variable(kBarometricToken) + kBarometricStep * value);
+  if (event == kBarometricDownEvent)
+    Set(kBarometricToken, Variable(kBarometricToken) - kBarometricStep * value);
+  if (key_events_.size() < kKeptKeyEvents)
+    key_events_.push_back({event, value});
+  else
+    ++dropped_key_events_;
+}
+
+std::vector<KeyEvent> Aircraft::TakeKeyEvents() {
+  std::vector<KeyEvent> events;
+  events.swap(key_events_);
+  dropped_key_events_ = 0;
+  return events;
+}
+
+}  // namespace standin
