@@ -25,12 +25,6 @@ const char* const kHelp[] = {
     "Space pause  . one update  + - trace speed  Home trace start  S save PNG  Esc quit",
 };
 
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%X", value);
-  return text;
-}
-
 }  // namespace
 
 LivePanel::LivePanel(Scene& scene, LiveOptions options)
@@ -50,22 +44,11 @@ void LivePanel::Fail(const std::string& message) {
 
 // --- The scene ---------------------------------------------------------------
 
-// A panel pixel in gauge `index`'s own on-screen pixels; a gauge drawn to
-// another height than its own is stretched, and so is the point.
-void LivePanel::GaugePoint(int index, int x, int y, int* gx, int* gy) const {
-  const SceneGauge& gauge = *scene_.gauges()[index];
-  const int own_height = gauge.renderer->height();
-  *gx = x - gauge.left;
-  *gy = gauge.height == own_height
-            ? y - gauge.top
-            : int(std::floor((y - gauge.top) * double(own_height) / gauge.height));
-}
-
 std::optional<LivePanel::Grip> LivePanel::HotspotAt(int x, int y) const {
   const int index = scene_.GaugeAt(x, y);
   if (index < 0) return std::nullopt;
   int gx, gy;
-  GaugePoint(index, x, y, &gx, &gy);
+  scene_.GaugePoint(index, x, y, &gx, &gy);
   const MouseRect* rect = scene_.gauges()[index]->host->HotspotAt(gx, gy);
   if (!rect) return std::nullopt;
   return Grip{index, rect};
@@ -75,7 +58,7 @@ std::optional<LivePanel::Grip> LivePanel::HotspotAt(int x, int y) const {
 // the strip; a gauge that faulted ends the run.
 void LivePanel::CheckScene() {
   for (const standin::KeyEvent& key : scene_.aircraft().TakeKeyEvents()) {
-    const std::string text = Hex(key.event) + " " + std::to_string(key.value);
+    const std::string text = standin::Describe(key);
     Say("key event " + text);
     key_events_.push_front(text);
     if (key_events_.size() > kKeyEventsShown) key_events_.pop_back();
@@ -92,7 +75,7 @@ void LivePanel::Deliver(uint32_t event) {
   Say(std::string("mouse event ") + bits + " at " + std::to_string(pointer_x_) + "," +
       std::to_string(pointer_y_));
   int gx, gy;
-  GaugePoint(captured_->gauge, pointer_x_, pointer_y_, &gx, &gy);
+  scene_.GaugePoint(captured_->gauge, pointer_x_, pointer_y_, &gx, &gy);
   scene_.gauges()[captured_->gauge]->host->CallHandler(captured_->rect->handler, gx, gy, event);
   CheckScene();
 }

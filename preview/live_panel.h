@@ -118,7 +118,6 @@ class LivePanel {
   void Say(const std::string& line) const;
   void Fail(const std::string& message);
 
-  void GaugePoint(int index, int x, int y, int* gx, int* gy) const;
   std::optional<Grip> HotspotAt(int x, int y) const;
   void Deliver(uint32_t event);
   void CheckScene();

@@ -158,6 +158,9 @@ std::optional<Failure> Build(const Options& options, preview::Outputs* outputs,
         std::printf("%s: click %d,%d: no hotspot there\n",
                     index < 0 ? "panel" : (*scene)->gauges()[index]->name.c_str(), action.x,
                     action.y);
+      // What the click sent, as the live window says it.
+      for (const standin::KeyEvent& key : (*scene)->aircraft().TakeKeyEvents())
+        std::printf("key event %s\n", standin::Describe(key).c_str());
     }
     (*scene)->Set(action.set);
   }

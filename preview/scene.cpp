@@ -249,15 +249,18 @@ int Scene::GaugeAt(int x, int y) const {
 
 std::optional<uint32_t> Scene::ClickGauge(int index, int x, int y, uint32_t event) {
   if (index < 0 || size_t(index) >= gauges_.size() || !gauges_[index]->live) return std::nullopt;
-  SceneGauge& gauge = *gauges_[index];
-  // A gauge drawn to another height than its own is stretched: so is the
-  // point.
+  int gx, gy;
+  GaugePoint(index, x, y, &gx, &gy);
+  return gauges_[index]->host->Click(gx, gy, event);
+}
+
+void Scene::GaugePoint(int index, int x, int y, int* gx, int* gy) const {
+  const SceneGauge& gauge = *gauges_[index];
   const int own_height = gauge.renderer->height();
-  const int gx = x - gauge.left;
-  const int gy = gauge.height == own_height
-                     ? y - gauge.top
-                     : int(std::floor((y - gauge.top) * double(own_height) / gauge.height));
-  return gauge.host->Click(gx, gy, event);
+  *gx = x - gauge.left;
+  *gy = gauge.height == own_height
+            ? y - gauge.top
+            : int(std::floor((y - gauge.top) * double(own_height) / gauge.height));
 }
 
 std::optional<uint32_t> Scene::Click(int x, int y, uint32_t event, int* gauge) {

@@ -101,6 +101,10 @@ class Scene {
   // The served gauge whose box holds panel pixel (x, y), the last drawn
   // first; -1 for none.
   int GaugeAt(int x, int y) const;
+  // Panel pixel (x, y) in served gauge `index`'s own on-screen pixels; a
+  // gauge drawn to another height than its own is stretched, and so is the
+  // point.
+  void GaugePoint(int index, int x, int y, int* gx, int* gy) const;
   // A mouse event at panel pixel (x, y) sent to gauge `index` through its
   // mouse list's hit test, in the gauge's own on-screen pixels; the
   // handler's result, or nothing when no hotspot takes the point.

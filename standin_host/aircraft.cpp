@@ -1,8 +1,16 @@
 #include "standin_host/aircraft.h"
 
+#include <cstdio>
+
 namespace standin {
 
 using namespace host_words;
+
+std::string Describe(const KeyEvent& key) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%X %u", unsigned(key.event), unsigned(key.value));
+  return text;
+}
 
 double Aircraft::Variable(uint32_t token) const {
   auto found = variables_.find(token);

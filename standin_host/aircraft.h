@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "frame/host_words.h"
@@ -29,6 +30,9 @@ struct KeyEvent {
   uint32_t value = 0;
   bool operator==(const KeyEvent&) const = default;
 };
+
+// "0x1015B 1": the event in hex, its value in decimal.
+std::string Describe(const KeyEvent& key);
 
 class Aircraft {
  public:
