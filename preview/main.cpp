@@ -91,6 +91,7 @@
 #include "preview/variables.h"
 #include "standin_host/fault_guard.h"
 #include "standin_host/native_path.h"
+#include "standin_host/strict_number.h"
 
 namespace {
 
@@ -459,6 +460,7 @@ std::optional<Failure> Run(const std::vector<std::string>& args) {
   if (auto failure = preview::ParseCommandLine(args, &options)) return failure;
   if (options.help) {
     std::fputs(preview::kUsage, stdout);
+    std::fputs(standin::kNumberGrammar, stdout);
     return std::nullopt;
   }
   // Before any module loads: the limit covers its entry routine too.

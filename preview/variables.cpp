@@ -10,20 +10,14 @@ bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  const size_t last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 bool SplitAssignment(const std::string& text, std::string* name, std::string* value) {
   const size_t equals = text.find('=');
   if (equals == std::string::npos) return false;
-  *name = Trimmed(text.substr(0, equals));
-  *value = Trimmed(text.substr(equals + 1));
+  // Read whole, as every number is (standin_host/strict_number.h).
+  *name = text.substr(0, equals);
+  *value = text.substr(equals + 1);
   return true;
 }
 
