@@ -12,12 +12,6 @@ std::string Describe(const KeyEvent& key) {
   return text;
 }
 
-double Aircraft::Variable(uint32_t token) const {
-  auto found = variables_.find(token);
-  if (found != variables_.end()) return found->second;
-  return token == kBarometricToken ? kStandardPressure : 0.0;
-}
-
 void Aircraft::OnKeyEvent(uint32_t event, uint32_t value) {
   if (event == kAirBrakeEvent) air_brake_position_ = value;
   if (event == kBarometricUpEvent)

@@ -37,8 +37,15 @@ std::string Describe(const KeyEvent& key);
 class Aircraft {
  public:
   // A token's value: what was set last, else the host's default (the
-  // standard pressure for the barometric setting, 0 for the rest).
-  double Variable(uint32_t token) const;
+  // standard pressure for the barometric setting, 0 for the rest). Inline:
+  // a double returned from another file comes back on the x87 stack, and
+  // loading a signalling NaN there raises an exception the host's caller
+  // may have unmasked.
+  double Variable(uint32_t token) const {
+    auto found = variables_.find(token);
+    if (found != variables_.end()) return found->second;
+    return token == host_words::kBarometricToken ? host_words::kStandardPressure : 0.0;
+  }
   void Set(uint32_t token, double value) { variables_[token] = value; }
   // Every token set so far, by token.
   const std::map<uint32_t, double>& variables() const { return variables_; }
