@@ -28,6 +28,36 @@ target_link_options(gauge_module_options INTERFACE
 # No libgcc: a helper it would bring in (64-bit division, say) fails the link
 # instead of slipping instructions past the processor the modules target.
 
+# The files a resource script reads: every file it includes with
+# #include "..." (followed into those files too), found beside the script,
+# from the source tree's top or among the generated headers of
+# `generated_dir`. windres writes no dependency list, so these become the
+# script's OBJECT_DEPENDS (with the pictures): an edit to frame/version.rc,
+# a resource_ids.h or a generated NAME_version.h rebuilds the module.
+function(resource_script_inputs script generated_dir out)
+  set(found "")
+  set(pending ${script})
+  while(pending)
+    list(POP_FRONT pending file)
+    get_filename_component(dir ${file} DIRECTORY)
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" name "${line}")
+      foreach(base ${dir} ${CMAKE_SOURCE_DIR} ${generated_dir})
+        if(EXISTS ${base}/${name})
+          get_filename_component(path ${base}/${name} ABSOLUTE)
+          if(NOT path IN_LIST found)
+            list(APPEND found ${path})
+            list(APPEND pending ${path})
+          endif()
+          break()
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 function(add_gauge_module)
   cmake_parse_arguments(GM "" "NAME;RESOURCES" "SOURCES" ${ARGN})
   set(def ${CMAKE_CURRENT_BINARY_DIR}/${GM_NAME}.def)
@@ -40,19 +70,13 @@ function(add_gauge_module)
     PREFIX "" SUFFIX ".gau"
     LIBRARY_OUTPUT_DIRECTORY ${GAUGE_OUTPUT_DIR})
   target_include_directories(${GM_NAME} PRIVATE ${PICTURE_DIR})
-  # The resource compiler's includes are not scanned: the pictures, the
-  # version header a release setting rewrites and the shared version
-  # script are named here, so that a change of any of them rebuilds the
-  # module.
-  # (The test fixtures have no version header or identifiers of their own.)
-  get_filename_component(resource_dir ${GM_RESOURCES} DIRECTORY)
-  set(resource_includes ${PICTURE_FILES} ${CMAKE_SOURCE_DIR}/frame/version.rc)
-  foreach(include ${CMAKE_CURRENT_BINARY_DIR}/${GM_NAME}_version.h
-                  ${CMAKE_CURRENT_SOURCE_DIR}/${resource_dir}/resource_ids.h)
-    if(EXISTS ${include})
-      list(APPEND resource_includes ${include})
-    endif()
+  set_property(SOURCE ${GM_RESOURCES} APPEND PROPERTY OBJECT_DEPENDS ${PICTURE_FILES})
+  foreach(script ${GM_RESOURCES})
+    get_filename_component(script ${script} ABSOLUTE)
+    resource_script_inputs(${script} ${CMAKE_CURRENT_BINARY_DIR} inputs)
+    set_property(SOURCE ${script} APPEND PROPERTY OBJECT_DEPENDS ${inputs})
+    # A script or header that comes to include another file is read again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script} ${inputs})
   endforeach()
-  set_property(SOURCE ${GM_RESOURCES} APPEND PROPERTY OBJECT_DEPENDS ${resource_includes})
   add_dependencies(${GM_NAME} gauge_pictures)
 endfunction()

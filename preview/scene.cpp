@@ -72,7 +72,7 @@ bool Scene::Open(SceneGauge& gauge, const std::string& path, const SceneOptions&
   }
   // The host reads names in UTF-8, so every character of the name survives.
   const std::string native = Utf8(wide);
-  auto host = std::make_unique<standin::Host>();
+  auto host = std::make_unique<standin::Host>(&aircraft_);
   if (!host->Load(native, error)) {
     if (error->find("cannot be loaded") != std::string::npos)
       if (auto missing = MissingDependency(wide)) *error = native + ": " + *missing;
@@ -84,8 +84,7 @@ bool Scene::Open(SceneGauge& gauge, const std::string& path, const SceneOptions&
     *error = path + ": not a gauge module (no gauge header with a background bitmap)";
     return false;
   }
-  host->SetCallLimit(options.service_log ? standin::Host::kDefaultCallLimit : 0);
-  host->SetVariable(kUnitSystemToken, kMetres);
+  host->SetCallLimit(0);  // nobody reads the calls; key events reach the aircraft
   gauge.host = std::move(host);
   gauge.options.printed_scale = options.printed_scale;
   gauge.options.outlines = options.outlines;
@@ -142,7 +141,7 @@ std::unique_ptr<Scene> Scene::OfModule(const std::string& path, const SceneOptio
   std::unique_ptr<Scene> scene(new Scene);
   auto gauge = std::make_unique<SceneGauge>();
   gauge->name = path;
-  if (!Open(*gauge, path, options, error)) return nullptr;
+  if (!scene->Open(*gauge, path, options, error)) return nullptr;
   scene->design_width_ = gauge->host->BackgroundWidth();
   scene->design_height_ = gauge->host->BackgroundHeight();
   scene->width_ = options.width;
@@ -159,7 +158,7 @@ std::unique_ptr<Scene> Scene::SideBySide(const std::vector<std::string>& paths,
   for (const std::string& path : paths) {
     auto gauge = std::make_unique<SceneGauge>();
     gauge->name = path;
-    if (!Open(*gauge, path, options, error)) return nullptr;
+    if (!scene->Open(*gauge, path, options, error)) return nullptr;
     tallest = std::max(tallest, int(gauge->host->BackgroundHeight()));
     scene->gauges_.push_back(std::move(gauge));
   }
@@ -227,7 +226,7 @@ std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
     gauge->name = cfg_path + ":" + std::to_string(line.line) + ": " + line.text;
     gauge->label = line.module.empty() ? line.text.substr(0, line.text.find('=')) : line.module;
     std::string problem = line.problem;
-    if (problem.empty() && Open(*gauge, gauges_dir + separator + line.module, options, &problem)) {
+    if (problem.empty() && scene->Open(*gauge, gauges_dir + separator + line.module, options, &problem)) {
       // Over the panel bitmap, which carries the faces: no face of the
       // preview's own, nothing beneath the module.
       gauge->options.printed_scale = false;
@@ -245,9 +244,7 @@ std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
 }
 
 void Scene::Set(const std::vector<std::pair<uint32_t, double>>& values) {
-  for (auto& gauge : gauges_)
-    if (gauge->host)
-      for (const auto& [token, value] : values) gauge->host->SetVariable(token, value);
+  for (const auto& [token, value] : values) aircraft_.Set(token, value);
 }
 
 int Scene::GaugeAt(int x, int y) const {
@@ -261,15 +258,18 @@ int Scene::GaugeAt(int x, int y) const {
 
 std::optional<uint32_t> Scene::ClickGauge(int index, int x, int y, uint32_t event) {
   if (index < 0 || size_t(index) >= gauges_.size() || !gauges_[index]->live) return std::nullopt;
-  SceneGauge& gauge = *gauges_[index];
-  // A gauge drawn to another height than its own is stretched: so is the
-  // point.
+  int gx, gy;
+  GaugePoint(index, x, y, &gx, &gy);
+  return gauges_[index]->host->Click(gx, gy, event);
+}
+
+void Scene::GaugePoint(int index, int x, int y, int* gx, int* gy) const {
+  const SceneGauge& gauge = *gauges_[index];
   const int own_height = gauge.renderer->height();
-  const int gx = x - gauge.left;
-  const int gy = gauge.height == own_height
-                     ? y - gauge.top
-                     : int(std::floor((y - gauge.top) * double(own_height) / gauge.height));
-  return gauge.host->Click(gx, gy, event);
+  *gx = x - gauge.left;
+  *gy = gauge.height == own_height
+            ? y - gauge.top
+            : int(std::floor((y - gauge.top) * double(own_height) / gauge.height));
 }
 
 std::optional<uint32_t> Scene::Click(int x, int y, uint32_t event, int* gauge) {

@@ -10,7 +10,8 @@
 // hit test, destroys the gauge, and prints each callback value and every
 // service call in order.
 //
-// Numbers are whole decimal numbers, VALUE a finite decimal one; EVENT may
+// Numbers follow the grammar the preview shares (standin_host/strict_number.h):
+// whole decimal numbers, VALUE and SECONDS finite decimal ones; EVENT may
 // also be written in hexadecimal as 0x.... Ranges: TOKEN 0 to 4294967295,
 // PIXELS 1 to 16384, N 0 to 100000, X and Y -100000 to 100000, SECONDS
 // 0 to 3600 (default 5, 0 for no limit).
@@ -147,24 +148,6 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
-// An event mask: decimal, or hexadecimal after "0x".
-bool ParseEvent(const std::string& text, uint32_t* event) {
-  int64_t value;
-  if (text.size() > 2 && text.size() <= 10 && (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))) {
-    uint32_t number = 0;
-    for (size_t i = 2; i < text.size(); ++i) {
-      const char c = char(text[i] | 0x20);
-      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-      number = number * 16 + uint32_t(c <= '9' ? c - '0' : c - 'a' + 10);
-    }
-    *event = number;
-    return true;
-  }
-  if (!standin::ParseWhole(text, 0, UINT32_MAX, &value)) return false;
-  *event = uint32_t(value);
-  return true;
-}
-
 // Reads the command line into *options; the message for a bad one.
 std::string ParseCommandLine(int argc, char** argv, Options* options) {
   if (argc < 2) return kUsageLine;
@@ -209,7 +192,7 @@ std::string ParseCommandLine(int argc, char** argv, Options* options) {
           !standin::ParseWhole(parts[1], -kMaxOffset, kMaxOffset, &y))
         return bad + "X and Y are not whole numbers from " + std::to_string(-kMaxOffset) +
                " to " + std::to_string(kMaxOffset);
-      if (parts.size() == 3 && !ParseEvent(parts[2], &click.event))
+      if (parts.size() == 3 && !standin::ParseEvent(parts[2], &click.event))
         return bad + "EVENT is not a whole number from 0 to 4294967295 (or 0x...)";
       click.x = int32_t(x);
       click.y = int32_t(y);

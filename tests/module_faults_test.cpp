@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Misbehaviour, MisbehaviourTest, ::testing::ValuesIn(kMi
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimeLimitOption, BadValuesAreRefusedWithOneLine) {
-  for (const char* value : {"abc", "-1", "1e3", "3601", "", "1.5s", "0x10"}) {
+  for (const char* value : {"abc", "-1", "1e4", "3601", "", "1.5s", "0x10", " 5", "05"}) {
     const ProgramRun run = RunProgram(STANDIN_HOST_EXE, {MisbehavingGauge(), "--time-limit", value},
                                       std::string(FIXTURE_DIR) + "/run_bad_limit");
     EXPECT_EQ(run.status, 2u) << value << ": " << run.err;

@@ -60,7 +60,7 @@ TEST(StandinHostProgram, BadInvocationsGiveOneLineAndTheirStatus) {
       {{lever, "--click", "100,50,"}, 2, "--click '100,50,': EVENT …"},
       {{lever, "--click", "100"}, 2, "--click '100': not X,Y or X,Y,EVENT"},
       {{lever, "--click", "1,2,3,4"}, 2, "--click '1,2,3,4': not X,Y or X,Y,EVENT"},
-      {{lever, "--click", "100,050,010x"}, 2, "--click '100,050,010x': EVENT …"},
+      {{lever, "--click", "100,50,010x"}, 2, "--click '100,50,010x': EVENT …"},
       {{missing}, 1, missing + ": no such file"},
       {{GAUGE_MODULE_DIR}, 1, std::string(GAUGE_MODULE_DIR) + ": is a folder, not a gauge module"},
   };
