@@ -28,6 +28,36 @@ target_link_options(gauge_module_options INTERFACE
 # No libgcc: a helper it would bring in (64-bit division, say) fails the link
 # instead of slipping instructions past the processor the modules target.
 
+# The files a resource script reads: every file it includes with
+# #include "..." (followed into those files too), found beside the script,
+# from the source tree's top or among the generated headers of
+# `generated_dir`. windres writes no dependency list, so these become the
+# script's OBJECT_DEPENDS (with the pictures): an edit to frame/version.rc,
+# a resource_ids.h or a generated NAME_version.h rebuilds the module.
+function(resource_script_inputs script generated_dir out)
+  set(found "")
+  set(pending ${script})
+  while(pending)
+    list(POP_FRONT pending file)
+    get_filename_component(dir ${file} DIRECTORY)
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" name "${line}")
+      foreach(base ${dir} ${CMAKE_SOURCE_DIR} ${generated_dir})
+        if(EXISTS ${base}/${name})
+          get_filename_component(path ${base}/${name} ABSOLUTE)
+          if(NOT path IN_LIST found)
+            list(APPEND found ${path})
+            list(APPEND pending ${path})
+          endif()
+          break()
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 function(add_gauge_module)
   cmake_parse_arguments(GM "" "NAME;RESOURCES" "SOURCES" ${ARGN})
   set(def ${CMAKE_CURRENT_BINARY_DIR}/${GM_NAME}.def)
@@ -41,5 +71,12 @@ function(add_gauge_module)
     LIBRARY_OUTPUT_DIRECTORY ${GAUGE_OUTPUT_DIR})
   target_include_directories(${GM_NAME} PRIVATE ${PICTURE_DIR})
   set_property(SOURCE ${GM_RESOURCES} APPEND PROPERTY OBJECT_DEPENDS ${PICTURE_FILES})
+  foreach(script ${GM_RESOURCES})
+    get_filename_component(script ${script} ABSOLUTE)
+    resource_script_inputs(${script} ${CMAKE_CURRENT_BINARY_DIR} inputs)
+    set_property(SOURCE ${script} APPEND PROPERTY OBJECT_DEPENDS ${inputs})
+    # A script or header that comes to include another file is read again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script} ${inputs})
+  endforeach()
   add_dependencies(${GM_NAME} gauge_pictures)
 endfunction()

@@ -54,3 +54,43 @@ add_test(NAME module_checker_fuzz
 set_tests_properties(module_checker_fuzz PROPERTIES
   TIMEOUT 300
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+
+# The preview's readers, fuzzed the same way: the BMP layout and the
+# panel.cfg parser (preview/fuzz), seeded with the committed shapes of
+# hostile and careless inputs (preview/fuzz/make_seeds.py writes them) and
+# the committed regression inputs. A long run, from the build folder:
+#   native/preview_readers_fuzz/bmp_layout_fuzzer -jobs=4 -workers=4 \
+#     -artifact_prefix=fuzz/artifacts/ fuzz/bmp_corpus \
+#     <source>/preview/fuzz/seeds/bmp <source>/preview/fuzz/regressions/bmp
+# (panel_cfg_fuzzer likewise, with -dict=<source>/preview/fuzz/panel_cfg.dict).
+set(READERS_FUZZ_BUILD_DIR ${CMAKE_BINARY_DIR}/native/preview_readers_fuzz)
+set(READERS_FUZZ_SOURCE ${CMAKE_SOURCE_DIR}/preview/fuzz)
+ExternalProject_Add(native_preview_readers_fuzzers
+  SOURCE_DIR ${READERS_FUZZ_SOURCE}
+  BINARY_DIR ${READERS_FUZZ_BUILD_DIR}
+  CMAKE_ARGS -DCMAKE_CXX_COMPILER=${NATIVE_CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${READERS_FUZZ_BUILD_DIR}/bmp_layout_fuzzer
+                   ${READERS_FUZZ_BUILD_DIR}/panel_cfg_fuzzer)
+
+set(PREVIEW_READERS_FUZZ_SECONDS 20 CACHE STRING "Seconds of each preview reader's fuzz test")
+foreach(reader bmp panel_cfg)
+  set(fuzzer ${READERS_FUZZ_BUILD_DIR}/${reader}_fuzzer)
+  set(dict "")
+  if(reader STREQUAL "bmp")
+    set(fuzzer ${READERS_FUZZ_BUILD_DIR}/bmp_layout_fuzzer)
+  else()
+    set(dict -dict=${READERS_FUZZ_SOURCE}/panel_cfg.dict)
+  endif()
+  file(MAKE_DIRECTORY ${FUZZ_WORK_DIR}/${reader}_corpus ${FUZZ_WORK_DIR}/artifacts)
+  add_test(NAME ${reader}_reader_fuzz
+    COMMAND ${fuzzer} -seed=1 -max_total_time=${PREVIEW_READERS_FUZZ_SECONDS} -timeout=10
+            -rss_limit_mb=2048 -print_final_stats=1 ${dict}
+            -artifact_prefix=${FUZZ_WORK_DIR}/artifacts/${reader}-
+            ${FUZZ_WORK_DIR}/${reader}_corpus ${READERS_FUZZ_SOURCE}/seeds/${reader}
+            ${READERS_FUZZ_SOURCE}/regressions/${reader})
+  set_tests_properties(${reader}_reader_fuzz PROPERTIES
+    TIMEOUT 300
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+endforeach()

@@ -57,3 +57,27 @@ function(write_version_header name fixed string year)
   configure_file(${CMAKE_SOURCE_DIR}/frame/version_values.h.in
                  ${CMAKE_CURRENT_BINARY_DIR}/${name}_version.h @ONLY)
 endfunction()
+
+# The release's name, for the package: "glider-gauges-YYYY-MM-DD" after
+# the newest of the modules' release dates (YYYY-MM-DD, month and day may
+# have one digit), which is also set in RELEASE_DATE as YYYY-MM-DD.
+function(release_name_from_dates name_var date_var)
+  set(newest "")
+  foreach(date ${ARGN})
+    if(NOT date MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9]?)-([0-9][0-9]?)$")
+      message(FATAL_ERROR "Release date '${date}' is not of the form YYYY-MM-DD")
+    endif()
+    set(iso ${CMAKE_MATCH_1})
+    foreach(part ${CMAKE_MATCH_2} ${CMAKE_MATCH_3})
+      if(part MATCHES "^[0-9]$")
+        set(part "0${part}")
+      endif()
+      string(APPEND iso "-${part}")
+    endforeach()
+    if(iso STRGREATER newest)
+      set(newest ${iso})
+    endif()
+  endforeach()
+  set(${name_var} "glider-gauges-${newest}" PARENT_SCOPE)
+  set(${date_var} "${newest}" PARENT_SCOPE)
+endfunction()

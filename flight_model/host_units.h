@@ -5,28 +5,23 @@
 
 #include <cstdint>
 
-#include "gauges/airbrake/lever_geometry.h"
-#include "gauges/airspeed/airspeed_calibration.h"
+#include "frame/host_words.h"
 
 namespace flight {
 
 // Climb rate (token 65) is in 1/256 m/s.
-inline constexpr double kClimbUnitsPerMetrePerSecond = 256.0;
+inline constexpr double kClimbUnitsPerMetrePerSecond = host_words::kClimbRatePerMetrePerSecond;
 
 // Airspeed (token 61) is in knots: km/h times the knots per km/h the
 // airspeed indicator's calibration and printed face were made with, so a
 // glider at 100 km/h puts the needle on the face's 100 mark.
 inline constexpr double kKmhPerMetrePerSecond = 3.6;
 inline constexpr double kKnotsPerMetrePerSecond =
-    kKmhPerMetrePerSecond * airspeed_calibration::kKnotsPerKmh;
+    kKmhPerMetrePerSecond * host_words::kKnotsPerKmh;
 
 // The key event the air-brake lever sends, with the air-brake position
-// from 0 (in) to kAirBrakesFullyOut: one step of 272 for each background
-// pixel of the knob's travel.
-inline constexpr uint32_t kAirBrakeEvent = 0x100FA;
-inline constexpr uint32_t kAirBrakeStep = 272;
-inline constexpr uint32_t kAirBrakesFullyOut =
-    uint32_t(lever_geometry::kLeverMax - lever_geometry::kLeverMin) * kAirBrakeStep;
-static_assert(kAirBrakesFullyOut == 16320);
+// from 0 (in) to kAirBrakesFullyOut.
+inline constexpr uint32_t kAirBrakeEvent = host_words::kAirBrakeEvent;
+inline constexpr uint32_t kAirBrakesFullyOut = host_words::kAirBrakeFullyOut;
 
 }  // namespace flight

@@ -24,6 +24,9 @@ constexpr uint32_t kMaxImportEntries = 16;
 constexpr uint32_t kGaugeListEntry = 4;
 constexpr uint32_t kChildPointer = 4;
 constexpr uint16_t kImageFileDll = 0x2000;  // COFF characteristics: the file is a DLL
+// Every field of every record is 4-byte aligned, and compilers place the
+// records so: a record elsewhere means a corrupted module.
+constexpr uint32_t kRecordAlignment = 4;
 
 // BITMAPINFOHEADER fields.
 constexpr uint32_t kBiSize = 0;
@@ -41,6 +44,14 @@ const char* const kRoutineNames[] = {"QueryRoutine",  "InstallRoutine", "Initial
 
 std::optional<Problem> Found(std::string record, std::string field, std::string what) {
   return Problem{std::move(record), std::move(field), std::move(what)};
+}
+
+// A pointer to a record, list or table must be a multiple of 4.
+std::optional<Problem> Unaligned(const std::string& record, const std::string& field, uint64_t address,
+                                 const std::string& what = "points") {
+  if (address % kRecordAlignment == 0) return std::nullopt;
+  return Found(record, field, what + " to " + Hex(static_cast<uint32_t>(address)) +
+                                  ", not a multiple of 4 as every record is");
 }
 
 const char* KindName(uint32_t kind) {
@@ -114,11 +125,15 @@ class ModuleView {
     return Found(record, field, what + " at " + Hex(static_cast<uint32_t>(address)) + " lies in no section");
   }
 
-  // A pointer the host will follow to a record of `length` bytes.
+  // A pointer the host will follow to a record of `length` bytes (or to a
+  // string, which may lie at any address).
   std::optional<Problem> Record(const std::string& record, const std::string& field,
                                 uint32_t address, uint64_t length,
                                 const std::string& what = "record") const {
     if (address == 0) return Found(record, field, "is null");
+    if (what != "string") {
+      if (auto p = Unaligned(record, field, address)) return p;
+    }
     if (!Inside(address, length)) {
       return Found(record, field, "points outside the module (" + Hex(address) + ")");
     }
@@ -206,6 +221,7 @@ class ModuleChecker {
       if (i >= kMaxGauges) {
         return Found(record, "gauge list", "lists more than " + std::to_string(kMaxGauges) + " gauges");
       }
+      if (auto p = Unaligned(record, "gauge list", gauge)) return p;
       if (!view_.Inside(gauge, layout::kGaugeHeaderSize)) {
         return Found(record, "gauge list", "points outside the module (" + Hex(gauge) + ")");
       }
@@ -245,6 +261,7 @@ class ModuleChecker {
     if (auto p = view_.Record(record, "elements", cell, 4)) return p;
     const uint32_t root = view_.Word(cell);
     if (root == 0) return Found(record, "elements", "cell " + Hex(cell) + " holds no root element");
+    if (auto p = Unaligned(record, "elements", root, "root element points")) return p;
     if (!view_.Inside(root, layout::kElementHeaderSize)) {
       return Found(record, "elements", "root element " + Hex(root) + " lies outside the module");
     }
@@ -306,6 +323,7 @@ class ModuleChecker {
 
   std::optional<Problem> Children(const std::string& record, uint32_t array, uint32_t depth) {
     if (array == 0) return std::nullopt;
+    if (auto p = Unaligned(record, "children", array)) return p;
     if (!view_.Inside(array, kChildPointer)) {
       return Found(record, "children", "points outside the module (" + Hex(array) + ")");
     }
@@ -334,6 +352,7 @@ class ModuleChecker {
       if (visited_.size() >= kMaxElements) {
         return Found(record, "children", "tree holds more than " + std::to_string(kMaxElements) + " elements");
       }
+      if (auto p = Unaligned(record, "children", child, "element " + std::to_string(i) + " points")) return p;
       if (!view_.Inside(child, layout::kElementHeaderSize)) {
         return Found(record, "children", "element " + std::to_string(i) + " points outside the module (" +
                                              Hex(child) + ")");
@@ -345,6 +364,7 @@ class ModuleChecker {
 
   std::optional<Problem> Failures(const std::string& record, uint32_t list) const {
     if (list == 0) return std::nullopt;
+    if (auto p = Unaligned(record, "failures", list)) return p;
     if (!view_.Inside(list, layout::kFailureEntrySize)) {
       return Found(record, "failures", "points outside the module (" + Hex(list) + ")");
     }
@@ -373,6 +393,7 @@ class ModuleChecker {
                                               std::to_string(count));
     }
     if (count == 0) return std::nullopt;
+    if (auto p = Unaligned(record, "calibration", table)) return p;
     const uint64_t length = static_cast<uint64_t>(count) * layout::kCalibrationPointSize;
     if (!view_.Inside(table, length)) {
       return Found(record, "calibration", "table of " + std::to_string(count) + " entries at " +
@@ -513,6 +534,7 @@ std::optional<Problem> CheckMouseRects(const Image& image, uint32_t list_address
   auto headers = pe::ParseHeaders(bytes, &error);
   if (!headers) return HeaderProblem(error);
   const ModuleView view(image, std::move(*headers));
+  if (auto p = Unaligned("MouseRect #1", "", list_address, "list points")) return p;
   bool in_group = false;
   for (uint32_t i = 0;; ++i) {
     const std::string record = "MouseRect #" + std::to_string(i + 1);

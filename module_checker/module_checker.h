@@ -22,6 +22,8 @@
 // - Every record, list and string the host follows lies in the data a
 //   section brings from the file (SizeOfRawData): zeros of a section's
 //   uninitialised tail or page padding end no list and no string.
+// - Every record, list and table lies at a multiple of 4, as every compiler
+//   places them; strings may lie anywhere.
 // - Refuses a file whose COFF header does not mark it as a DLL.
 // - Deterministic; no global state; the first problem found is reported.
 // - MapPeFile lays a PE file out as the loader would at its preferred base,

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "faces/faces.h"
+#include "frame/host_words.h"
 #include "gauges/airbrake/lever_geometry.h"
 #include "gauges/airspeed/airspeed_calibration.h"
 #include "gauges/vario/vario_calibration.h"
@@ -11,9 +12,9 @@ namespace preview {
 
 namespace {
 
-constexpr uint32_t kAirspeedToken = 61;   // knots
-constexpr uint32_t kClimbRateToken = 65;  // 1/256 m/s
-constexpr double kKnotsPerKmh = 0.54;
+using host_words::kAirspeedToken;
+using host_words::kClimbRateToken;
+using host_words::kKnotsPerKmh;
 
 // Whether the needle pivots on (pivot_x, pivot_y) and its table is `table`,
 // entry for entry.

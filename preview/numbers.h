@@ -1,6 +1,6 @@
-// Strict reading of the numbers on the command line and in trace files:
-// the whole text must be the number, written in decimal, with nothing
-// before or after it but spaces.
+// The numbers on the command line and in trace cells, by the grammar both
+// programs share (standin_host/strict_number.h): the whole text is the
+// number, in decimal, with nothing before or after it.
 //
 //   ParseNumber("2.5", &v)             true    ParseNumber("1e400", ...)  false
 //   ParseNumber("nan", ...), ("0x10", ...), ("5abc", ...)                false
@@ -14,11 +14,12 @@
 namespace preview {
 
 // A finite decimal number: [+-]digits[.digits][e[+-]digits] (digits on at
-// least one side of the point). With `decimal_comma`, a ',' may stand for
-// the point. Values too large for a double are refused.
+// least one side of the point, no 0 before another digit). With
+// `decimal_comma`, a ',' may stand for the point. Values too large for a
+// double are refused.
 bool ParseNumber(const std::string& text, double* number, bool decimal_comma = false);
 
-// A whole decimal number in [min, max]: an optional '-', then digits with
+// A whole decimal number in [min, max]: an optional sign, then digits with
 // no leading zero (so "010" is not taken for 8 or for 10).
 bool ParseWhole(const std::string& text, int64_t min, int64_t max, int64_t* number);
 

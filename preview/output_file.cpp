@@ -11,13 +11,6 @@ namespace preview {
 
 namespace {
 
-std::wstring CurrentFolder() {
-  const DWORD size = GetCurrentDirectoryW(0, nullptr);
-  std::wstring folder(size, L'\0');
-  folder.resize(GetCurrentDirectoryW(size, folder.data()));
-  return folder;
-}
-
 // Deleted when it goes out of scope unless it was renamed into place.
 struct TempFile {
   std::wstring path;
@@ -25,12 +18,6 @@ struct TempFile {
   ~TempFile() {
     if (!renamed) DeleteFileW(path.c_str());
   }
-};
-
-// The current folder, put back when it goes out of scope.
-struct CurrentFolderKept {
-  std::wstring folder = CurrentFolder();
-  ~CurrentFolderKept() { SetCurrentDirectoryW(folder.c_str()); }
 };
 
 }  // namespace
@@ -72,22 +59,12 @@ std::optional<Failure> Outputs::Write(const draw::Canvas& picture, const std::st
   const std::string temp_name = "~gauge_preview_" + std::to_string(GetCurrentProcessId()) + "_" +
                                 std::to_string(++serial) + ".tmp";
   TempFile temp{folder + L"\\" + std::wstring(temp_name.begin(), temp_name.end())};
-  std::string error;
-  bool written = false;
-  {
-    // The PNG writer takes a narrow path, which cannot carry every folder
-    // name; it is given the temporary file's plain ASCII name inside the
-    // folder instead.
-    CurrentFolderKept kept;
-    if (!SetCurrentDirectoryW(folder.c_str()))
-      return Failure{shown + ": cannot be written (its folder cannot be entered: " +
-                     WindowsErrorWords(GetLastError()) + ")"};
-    written = draw::WritePng(picture, temp_name, &error, compression);
-  }
-  if (!written) {
-    if (error.rfind(temp_name, 0) == 0) error.erase(0, temp_name.size());
-    return Failure{shown + error};
-  }
+  // Encoded whole in memory first, then written by its wide path.
+  const std::vector<uint8_t> bytes = draw::EncodePng(picture, compression);
+  if (bytes.empty()) return Failure{shown + ": writing failed (out of memory encoding it)"};
+  std::string why;
+  if (!draw::WriteFileBytes(temp.path, bytes, &why))
+    return Failure{shown + ": " + ErrorNumbersInWords(why)};  // preview/windows_errors.h
   // Ctrl-C while it was written: the temporary file goes, nothing is replaced.
   if (auto failure = InterruptFailure()) return failure;
   if (!MoveFileExW(temp.path.c_str(), path.c_str(),

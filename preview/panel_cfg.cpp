@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <sstream>
 
 namespace preview {
@@ -77,15 +78,80 @@ void ReadGauge(const std::string& value, PanelGaugeLine* gauge) {
   }
 }
 
+void AppendUtf8(uint32_t code, std::string* text) {
+  if (code < 0x80) {
+    *text += char(code);
+  } else if (code < 0x800) {
+    *text += char(0xC0 | code >> 6), *text += char(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    *text += char(0xE0 | code >> 12), *text += char(0x80 | (code >> 6 & 0x3F));
+    *text += char(0x80 | (code & 0x3F));
+  } else {
+    *text += char(0xF0 | code >> 18), *text += char(0x80 | (code >> 12 & 0x3F));
+    *text += char(0x80 | (code >> 6 & 0x3F)), *text += char(0x80 | (code & 0x3F));
+  }
+}
+
+// UTF-16 text as UTF-8; a lone surrogate becomes U+FFFD, an odd last byte
+// is dropped.
+std::string FromUtf16(const std::string& bytes, size_t start, bool little_endian) {
+  std::string text;
+  auto unit = [&](size_t i) {
+    const uint32_t a = uint8_t(bytes[i]), b = uint8_t(bytes[i + 1]);
+    return little_endian ? a | b << 8 : a << 8 | b;
+  };
+  for (size_t i = start; i + 1 < bytes.size(); i += 2) {
+    uint32_t code = unit(i);
+    if (code >= 0xD800 && code < 0xDC00 && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
+        unit(i + 2) < 0xE000) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (code >= 0xD800 && code < 0xE000) {
+      code = 0xFFFD;
+    }
+    AppendUtf8(code, &text);
+  }
+  return text;
+}
+
+// The text as editors save it, as UTF-8 without a byte-order mark: UTF-16
+// with its mark (Notepad's "Unicode"), or without one when the first
+// character is ASCII, is converted.
+std::string AsUtf8(const std::string& bytes) {
+  auto byte = [&](size_t i) { return i < bytes.size() ? uint8_t(bytes[i]) : 0x100; };
+  if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) return bytes.substr(3);
+  if (byte(0) == 0xFF && byte(1) == 0xFE) return FromUtf16(bytes, 2, true);
+  if (byte(0) == 0xFE && byte(1) == 0xFF) return FromUtf16(bytes, 2, false);
+  if (byte(0) > 0 && byte(0) < 0x80 && byte(1) == 0) return FromUtf16(bytes, 0, true);
+  if (byte(0) == 0 && byte(1) > 0 && byte(1) < 0x80) return FromUtf16(bytes, 0, false);
+  return bytes;
+}
+
+// The lines of `text`, ended by LF, CRLF or a lone CR (classic Mac OS).
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += text[i];
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 }  // namespace
 
 PanelWindow ReadPanelWindow(const std::string& text, int window) {
   PanelWindow result;
-  std::stringstream stream(text);
-  std::string raw;
+  const std::vector<std::string> lines = Lines(AsUtf8(text));
   bool inside = false;
-  for (int number = 1; std::getline(stream, raw); ++number) {
-    std::string line = raw;
+  for (int number = 1; size_t(number) <= lines.size(); ++number) {
+    std::string line = lines[number - 1];
     const size_t comment = std::min(line.find("//"), line.find(';'));
     if (comment != std::string::npos) line.resize(comment);
     line = Trimmed(line);

@@ -1,7 +1,9 @@
 // One window of a simulator panel.cfg, read as leniently as the simulator
 // reads it: section names and keys in any case, spaces around '=' and
-// commas, "//" and ";" comments, CRLF or LF line ends, gauge names with or
-// without ".gau".
+// commas, "//" and ";" comments, CRLF, LF or CR line ends, gauge names with
+// or without ".gau"; and as editors save it: UTF-8 with or without its
+// byte-order mark, or UTF-16 (with its mark, or beginning with an ASCII
+// character).
 //
 //   [Window00]
 //   file=panel.bmp

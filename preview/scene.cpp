@@ -73,7 +73,7 @@ bool Scene::Open(SceneGauge& gauge, const std::string& path, const SceneOptions&
   }
   // The host reads names in UTF-8, so every character of the name survives.
   const std::string native = Utf8(wide);
-  auto host = std::make_unique<standin::Host>();
+  auto host = std::make_unique<standin::Host>(&aircraft_);
   if (!host->Load(native, error)) {
     if (error->find("cannot be loaded") != std::string::npos)
       if (auto missing = MissingDependency(wide)) *error = native + ": " + *missing;
@@ -85,8 +85,7 @@ bool Scene::Open(SceneGauge& gauge, const std::string& path, const SceneOptions&
     *error = path + ": not a gauge module (no gauge header with a background bitmap)";
     return false;
   }
-  host->SetCallLimit(options.service_log ? standin::Host::kDefaultCallLimit : 0);
-  host->SetVariable(kUnitSystemToken, kMetres);
+  host->SetCallLimit(0);  // nobody reads the calls; key events reach the aircraft
   gauge.host = std::move(host);
   gauge.options.printed_scale = options.printed_scale;
   gauge.options.outlines = options.outlines;
@@ -143,7 +142,7 @@ std::unique_ptr<Scene> Scene::OfModule(const std::string& path, const SceneOptio
   std::unique_ptr<Scene> scene(new Scene);
   auto gauge = std::make_unique<SceneGauge>();
   gauge->name = path;
-  if (!Open(*gauge, path, options, error)) return nullptr;
+  if (!scene->Open(*gauge, path, options, error)) return nullptr;
   scene->design_width_ = gauge->host->BackgroundWidth();
   scene->design_height_ = gauge->host->BackgroundHeight();
   scene->width_ = options.width;
@@ -160,7 +159,7 @@ std::unique_ptr<Scene> Scene::SideBySide(const std::vector<std::string>& paths,
   for (const std::string& path : paths) {
     auto gauge = std::make_unique<SceneGauge>();
     gauge->name = path;
-    if (!Open(*gauge, path, options, error)) return nullptr;
+    if (!scene->Open(*gauge, path, options, error)) return nullptr;
     tallest = std::max(tallest, int(gauge->host->BackgroundHeight()));
     scene->gauges_.push_back(std::move(gauge));
   }
@@ -188,6 +187,13 @@ std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
                                             std::vector<std::string>* warnings) {
   constexpr double kUnservedSide = 64;
   constexpr size_t kMaxPanelCfg = 1u << 20;
+  // The modules' folder must be one: else every line would be drawn unserved.
+  const DWORD folder_attributes = GetFileAttributesW(standin::NativeWidePath(gauges_dir).c_str());
+  if (folder_attributes == INVALID_FILE_ATTRIBUTES || !(folder_attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    *error = gauges_dir + (folder_attributes == INVALID_FILE_ATTRIBUTES ? ": no such folder"
+                                                                         : ": not a folder");
+    return nullptr;
+  }
   const std::optional<std::string> text = ReadInputFile(cfg_path, kMaxPanelCfg, error);
   if (!text) return nullptr;
   const PanelWindow panel = ReadPanelWindow(*text, window);
@@ -228,7 +234,7 @@ std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
                           std::to_string(scene->design_height_) + " panel bitmap; skipped");
       continue;
     }
-    if (problem.empty() && Open(*gauge, gauges_dir + separator + line.module, options, &problem)) {
+    if (problem.empty() && scene->Open(*gauge, gauges_dir + separator + line.module, options, &problem)) {
       // Over the panel bitmap, which carries the faces: no face of the
       // preview's own, nothing beneath the module.
       gauge->options.printed_scale = false;
@@ -246,9 +252,7 @@ std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
 }
 
 void Scene::Set(const std::vector<std::pair<uint32_t, double>>& values) {
-  for (auto& gauge : gauges_)
-    if (gauge->host)
-      for (const auto& [token, value] : values) gauge->host->SetVariable(token, value);
+  for (const auto& [token, value] : values) aircraft_.Set(token, value);
 }
 
 int Scene::GaugeAt(int x, int y) const {
@@ -262,15 +266,18 @@ int Scene::GaugeAt(int x, int y) const {
 
 std::optional<uint32_t> Scene::ClickGauge(int index, int x, int y, uint32_t event) {
   if (index < 0 || size_t(index) >= gauges_.size() || !gauges_[index]->live) return std::nullopt;
-  SceneGauge& gauge = *gauges_[index];
-  // A gauge drawn to another height than its own is stretched: so is the
-  // point.
+  int gx, gy;
+  GaugePoint(index, x, y, &gx, &gy);
+  return gauges_[index]->host->Click(gx, gy, event);
+}
+
+void Scene::GaugePoint(int index, int x, int y, int* gx, int* gy) const {
+  const SceneGauge& gauge = *gauges_[index];
   const int own_height = gauge.renderer->height();
-  const int gx = x - gauge.left;
-  const int gy = gauge.height == own_height
-                     ? y - gauge.top
-                     : int(std::floor((y - gauge.top) * double(own_height) / gauge.height));
-  return gauge.host->Click(gx, gy, event);
+  *gx = x - gauge.left;
+  *gy = gauge.height == own_height
+            ? y - gauge.top
+            : int(std::floor((y - gauge.top) * double(own_height) / gauge.height));
 }
 
 std::optional<uint32_t> Scene::Click(int x, int y, uint32_t event, int* gauge) {

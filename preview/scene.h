@@ -10,7 +10,7 @@
 //   std::string error;
 //   auto scene = preview::Scene::OfModule("vario10.gau", {.width = 400}, &error);
 //   if (!scene) ... error
-//   scene->Set({{65, 256.0}});                 // a host variable, on every gauge
+//   scene->Set({{65, 256.0}});                 // a host variable of the aircraft
 //   scene->Click(120, 80, 0x20000000);         // panel pixels, to the gauge there
 //   scene->Update();                           // one callback round, nothing drawn
 //   draw::Canvas frame = scene->Render();      // one callback round, drawn
@@ -19,7 +19,9 @@
 // Coordinates are on-screen panel pixels: the canvas Render returns is
 // width() x height(), and --width scales the whole panel. Every module of a
 // scene is installed and live at once, as in the simulator; every call into
-// a module goes through its own host.
+// a module goes through its own host, and every host serves the one
+// aircraft the scene owns (standin_host/aircraft.h): the variables set, and
+// what the key events the gauges send do to them, are the same for all.
 #pragma once
 
 #include <memory>
@@ -29,6 +31,7 @@
 
 #include "compositor/canvas.h"
 #include "compositor/gauge_renderer.h"
+#include "standin_host/aircraft.h"
 #include "standin_host/host.h"
 
 namespace preview {
@@ -38,9 +41,6 @@ struct SceneOptions {
   bool printed_scale = true;   // the printed face beneath transparent gauges (not on a panel bitmap)
   bool outlines = false;       // the mouse lists' groups and hotspots
   bool whole_sprites = false;  // sprites without their window bitmaps
-  // Each host keeps its record of service calls (the live window reads the
-  // key events there); pictures read nothing from it.
-  bool service_log = false;
 };
 
 // One gauge of a panel: where it lies on screen and the module that serves
@@ -93,11 +93,18 @@ class Scene {
   // panel.cfg with its bitmap. No output may name one of them.
   std::vector<std::string> inputs() const;
 
-  // Host variables by token, set on every gauge.
+  // The panel's aircraft: its variables, and the key events sent to it.
+  standin::Aircraft& aircraft() { return aircraft_; }
+  const standin::Aircraft& aircraft() const { return aircraft_; }
+  // Host variables by token, set on the aircraft in the order given.
   void Set(const std::vector<std::pair<uint32_t, double>>& values);
   // The served gauge whose box holds panel pixel (x, y), the last drawn
   // first; -1 for none.
   int GaugeAt(int x, int y) const;
+  // Panel pixel (x, y) in served gauge `index`'s own on-screen pixels; a
+  // gauge drawn to another height than its own is stretched, and so is the
+  // point.
+  void GaugePoint(int index, int x, int y, int* gx, int* gy) const;
   // A mouse event at panel pixel (x, y) sent to gauge `index` through its
   // mouse list's hit test, in the gauge's own on-screen pixels; the
   // handler's result, or nothing when no hotspot takes the point.
@@ -115,10 +122,12 @@ class Scene {
   std::optional<std::string> Trouble() const;
 
  private:
-  Scene() = default;
-  // Loads the module of `gauge`; false with one message.
-  static bool Open(SceneGauge& gauge, const std::string& path, const SceneOptions& options,
-                   std::string* error);
+  // The aircraft flies in metres until told otherwise.
+  Scene() { aircraft_.Set(host_words::kUnitSystemToken, host_words::kMetresUnitSystem); }
+  // Loads the module of `gauge` in a host of the scene's aircraft; false
+  // with one message.
+  bool Open(SceneGauge& gauge, const std::string& path, const SceneOptions& options,
+            std::string* error);
   // Gives every served gauge its on-screen width, installs and initialises
   // it, and places it by its design box times the scale.
   struct DesignBox {
@@ -133,6 +142,7 @@ class Scene {
     draw::Colour colour;
   };
 
+  standin::Aircraft aircraft_;  // declared first: outlives every host
   int design_width_ = 0, design_height_ = 0;
   int width_ = 0, height_ = 0;
   double k_ = 1.0;

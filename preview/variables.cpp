@@ -12,20 +12,14 @@ bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  const size_t last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 bool SplitAssignment(const std::string& text, std::string* name, std::string* value) {
   const size_t equals = text.find('=');
   if (equals == std::string::npos) return false;
-  *name = Trimmed(text.substr(0, equals));
-  *value = Trimmed(text.substr(equals + 1));
+  // Read whole, as every number is (standin_host/strict_number.h).
+  *name = text.substr(0, equals);
+  *value = text.substr(equals + 1);
   return true;
 }
 
@@ -57,15 +51,16 @@ bool ToTokens(const std::string& name, const std::string& value, std::vector<Tok
   }
   if (name == "airspeed") {
     std::string text = value;
-    double per_knot = 1.0;
+    // km/h become knots by the factor the calibration table was made with.
+    double knots_per_unit = 1.0;
     for (const char* unit : {"km/h", "kmh"})
       if (EndsWith(text, unit)) {
         text.resize(text.size() - std::string(unit).size());
-        per_knot = kKmhPerKnot;
+        knots_per_unit = host_words::kKnotsPerKmh;
       }
     if (EndsWith(text, "kt")) text.resize(text.size() - 2);
-    if (!number(text, &v) || !finite(v / per_knot)) return false;
-    out->push_back({kAirspeedToken, v / per_knot});
+    if (!number(text, &v) || !finite(v * knots_per_unit)) return false;
+    out->push_back({kAirspeedToken, v * knots_per_unit});
     return true;
   }
   if (name == "baro") {
@@ -79,9 +74,9 @@ bool ToTokens(const std::string& name, const std::string& value, std::vector<Tok
     double factor;  // host number per user unit
   };
   static const Named kNamed[] = {
-      {"climb", kClimbToken, 256.0},
+      {"climb", kClimbToken, host_words::kClimbRatePerMetrePerSecond},
       {"altitude", kAltitudeToken, 1.0},
-      {"reference", kReferenceToken, 256.0},
+      {"reference", kReferenceToken, host_words::kReferencePerMetre},
   };
   for (const Named& named : kNamed) {
     if (name != named.name) continue;

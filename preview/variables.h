@@ -6,7 +6,7 @@
 //   units=metres     or feet: the host's unit system    token 335 (2.0 metres)
 //   reference=1000   reference height, metres           token 2, 1/256 m
 //   baro=1013.25     barometric setting, hPa            token 75, hPa above 955
-//   airspeed=54      airspeed, knots; "100km/h" in km/h token 61, knots
+//   airspeed=54      airspeed, knots; "100km/h" in km/h token 61, knots (0.54 kt per km/h)
 //   65=256           any token by number, its raw value
 #pragma once
 
@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/host_words.h"
 #include "preview/numbers.h"
 
 namespace preview {
@@ -31,15 +32,15 @@ bool ToTokens(const std::string& name, const std::string& value, std::vector<Tok
 // Splits "NAME=VALUE"; false when there is no '='.
 bool SplitAssignment(const std::string& text, std::string* name, std::string* value);
 
-inline constexpr uint32_t kClimbToken = 65;      // 1/256 m/s
-inline constexpr uint32_t kAltitudeToken = 74;   // the unit system's unit
-inline constexpr uint32_t kUnitSystemToken = 335;
-inline constexpr uint32_t kReferenceToken = 2;   // 1/256 m
-inline constexpr uint32_t kBaroToken = 75;       // hPa above 955 (barometric_setting.h)
-inline constexpr uint32_t kAirspeedToken = 61;   // knots
-inline constexpr double kMetres = 2.0;
-inline constexpr double kFeet = 0.0;
-inline constexpr double kKmhPerKnot = 1.852;
-inline constexpr double kMetresPerFoot = 0.3048;
+// The host's words (frame/host_words.h) by the preview's names.
+inline constexpr uint32_t kClimbToken = host_words::kClimbRateToken;         // 1/256 m/s
+inline constexpr uint32_t kAltitudeToken = host_words::kAltitudeToken;       // the unit system's unit
+inline constexpr uint32_t kUnitSystemToken = host_words::kUnitSystemToken;
+inline constexpr uint32_t kReferenceToken = host_words::kReferenceHeightToken;  // 1/256 m
+inline constexpr uint32_t kBaroToken = host_words::kBarometricToken;          // hPa above 955
+inline constexpr uint32_t kAirspeedToken = host_words::kAirspeedToken;        // knots
+inline constexpr double kMetres = host_words::kMetresUnitSystem;
+inline constexpr double kFeet = host_words::kFeetUnitSystem;
+inline constexpr double kMetresPerFoot = host_words::kMetresPerFoot;
 
 }  // namespace preview

@@ -41,4 +41,21 @@ std::string WindowsErrorWords(uint32_t code) {
   }
 }
 
+std::string ErrorNumbersInWords(const std::string& text) {
+  static const std::string kNumbered = "Windows error ";
+  std::string words = text;
+  for (size_t at = words.find(kNumbered); at != std::string::npos;
+       at = words.find(kNumbered, at + 1)) {
+    size_t end = at + kNumbered.size();
+    uint32_t code = 0;
+    while (end < words.size() && words[end] >= '0' && words[end] <= '9' && code < 100000000)
+      code = code * 10 + uint32_t(words[end++] - '0');
+    if (end == at + kNumbered.size()) continue;
+    const std::string said = WindowsErrorWords(code);
+    words.replace(at, end - at, said);
+    at += said.size() - 1;
+  }
+  return words;
+}
+
 }  // namespace preview

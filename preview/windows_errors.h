@@ -11,4 +11,9 @@ namespace preview {
 // not listed, "Windows error N".
 std::string WindowsErrorWords(uint32_t code);
 
+// `text` with each "Windows error N" in it put in words, for messages made
+// by code below the preview ("writing failed (Windows error 112)" ->
+// "writing failed (the disk is full)").
+std::string ErrorNumbersInWords(const std::string& text);
+
 }  // namespace preview

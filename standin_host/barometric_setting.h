@@ -8,9 +8,11 @@
 // hPa per hPa above 955.
 #pragma once
 
+#include "frame/host_words.h"
+
 namespace standin {
 
-inline constexpr double kBarometricScaleZero = 955.0;  // hPa at token value 0
+using host_words::kBarometricScaleZero;
 
 constexpr double BarometricTokenFromHectopascals(double hpa) { return hpa - kBarometricScaleZero; }
 constexpr double HectopascalsFromBarometricToken(double value) {

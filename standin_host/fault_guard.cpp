@@ -1,5 +1,7 @@
 #include "standin_host/fault_guard.h"
 
+#include "standin_host/strict_number.h"
+
 #include <windows.h>
 
 #include <cmath>
@@ -236,20 +238,10 @@ void SetCallTimeLimit(uint32_t milliseconds) { time_limit = LONG(milliseconds); 
 uint32_t CallTimeLimit() { return uint32_t(time_limit); }
 
 bool ParseTimeLimit(const char* text, uint32_t* milliseconds) {
-  // Digits, at most one point, more digits: no sign, exponent or spaces.
-  bool digit = false, point = false;
-  for (const char* c = text; *c; ++c) {
-    if (*c >= '0' && *c <= '9') digit = true;
-    else if (*c == '.' && !point) point = true;
-    else return false;
-  }
-  if (!digit) return false;
-  const double seconds = std::strtod(text, nullptr);
-  if (!(seconds * 1000.0 <= kMaxCallTimeLimit)) return false;
   // Under a millisecond would round to 0, which means no limit at all.
-  if (seconds > 0 && seconds < 0.001) return false;
-  *milliseconds = uint32_t(std::lround(seconds * 1000.0));
-  return true;
+  double seconds = 0;
+  if (ParseDecimal(text, &seconds) && seconds > 0 && seconds < 0.001) return false;
+  return ParseSeconds(text, kMaxCallTimeLimit / 1000.0, milliseconds);
 }
 
 bool RunGuarded(void (*call)(void*), void* context, Fault* fault, const CallName* name) {

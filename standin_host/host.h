@@ -5,7 +5,7 @@
 //   standin::Host host;
 //   std::string error;
 //   if (!host.Load("vario10.gau", &error)) ...
-//   host.SetVariable(65, 256.0);          // climb rate, 1/256 m/s
+//   host.SetVariable(65, 256.0);          // climb rate, 1/256 m/s, on its aircraft
 //   host.Install(0); host.Initialize();
 //   double value = host.CallValue(needle->source_callback, &needle->source);
 //
@@ -33,6 +33,11 @@
 // list must be handed the width in the record that the root names at that
 // moment, so a module that takes the width's address too early is caught.
 //
+// The parts, each a file and type of its own: loading and guarded calls
+// (module_loader.h), the services' contract (service_contract.h), image
+// records and the hit test (image_records.h), the call log (call_log.h)
+// and the flight state the host serves (aircraft.h).
+//
 // The service-call log. calls() keeps every service call until
 // ClearCalls(), up to call_limit() calls (kDefaultCallLimit unless set);
 // later calls are only counted in dropped_calls(). SetCallLimit(0) switches
@@ -53,33 +58,27 @@
 #include "frame/linkage.h"
 #include "frame/mouse_rect.h"
 #include "frame/services.h"
+#include "standin_host/aircraft.h"
 #include "standin_host/barometric_setting.h"
+#include "standin_host/call_log.h"
 #include "standin_host/fault_guard.h"
+#include "standin_host/image_records.h"
+#include "standin_host/module_loader.h"
+#include "standin_host/service_contract.h"
 #include "standin_host/service_log.h"
 
 namespace standin {
 
-// The host's own record of a gauge's image as drawn. Modules read only the
-// on-screen width at +4.
-struct ImageRecord {
-  uint32_t bitmap_id;
-  int32_t width;   // on-screen width of the background, screen pixels
-  int32_t height;  // on-screen height
-  uint32_t reserved;
-};
-static_assert(offsetof(ImageRecord, width) == layout::kImageWidth);
-
-// Host key events our host understands.
-inline constexpr uint32_t kAirBrakeEvent = 0x100FA;
-inline constexpr uint32_t kBarometricRightEvent = 0x1015B;  // setting up one step
-inline constexpr uint32_t kBarometricLeftEvent = 0x1015C;   // setting down one step
-inline constexpr uint32_t kBarometricToken = 75;  // setting, hPa above 955 (barometric_setting.h)
-inline constexpr double kBarometricStep = 1.0;               // hPa per key event
-inline constexpr double kStandardPressure = 1013.25;      // hPa, the setting at start
+// The host's words by the names the host's users know them by.
+inline constexpr uint32_t kBarometricToken = host_words::kBarometricToken;
+inline constexpr double kStandardPressure = host_words::kStandardPressure;
 
 class Host {
  public:
+  // A host of its own aircraft, or of one shared with the panel's other
+  // hosts (which must outlive the host).
   Host();
+  explicit Host(Aircraft* aircraft);
   ~Host();
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -92,9 +91,9 @@ class Host {
   // Wine a Unix path is taken too.
   bool Load(const std::string& path, std::string* error);
   void Unload();
-  HMODULE module() const { return module_; }
-  ModuleImports* imports() const { return imports_; }
-  ModuleLinkage* linkage() const { return linkage_; }
+  HMODULE module() const { return loaded_.module; }
+  ModuleImports* imports() const { return loaded_.imports; }
+  ModuleLinkage* linkage() const { return loaded_.linkage; }
   GaugeHeader* gauge() const { return gauge_; }
   ElementHeader* root() const { return gauge_ ? *gauge_->elements : nullptr; }
   // Every element, parent before child.
@@ -104,25 +103,27 @@ class Host {
   // in the order first given.
   std::vector<const HostVariable*> InitializedVariables() const {
     std::vector<const HostVariable*> variables;
-    for (uint32_t address : initialized_variables_)
+    for (uint32_t address : contract_.initialized_variables())
       variables.push_back(reinterpret_cast<const HostVariable*>(uintptr_t(address)));
     return variables;
   }
 
-  // Host variables by token, as VariableRefresh hands them out.
-  void SetVariable(uint32_t token, double value) { variables_[token] = value; }
-  double Variable(uint32_t token) const;
-  uint32_t air_brake_position() const { return air_brake_position_; }
+  // The aircraft the module reads and changes: host variables by token, as
+  // VariableRefresh hands them out, and the key events' effects.
+  Aircraft& aircraft() const { return *aircraft_; }
+  void SetVariable(uint32_t token, double value) { aircraft_->Set(token, value); }
+  double Variable(uint32_t token) const { return aircraft_->Variable(token); }
+  uint32_t air_brake_position() const { return aircraft_->air_brake_position(); }
 
   // Service calls in order, and calls of slots no module may use.
-  const std::vector<ServiceCall>& calls() const { return calls_; }
-  void ClearCalls() { calls_.clear(); dropped_calls_ = 0; }
-  static constexpr size_t kDefaultCallLimit = size_t(1) << 20;
-  void SetCallLimit(size_t limit) { call_limit_ = limit; }
-  size_t call_limit() const { return call_limit_; }
+  const std::vector<ServiceCall>& calls() const { return log_.calls(); }
+  void ClearCalls() { log_.Clear(); }
+  static constexpr size_t kDefaultCallLimit = CallLog::kDefaultLimit;
+  void SetCallLimit(size_t limit) { log_.SetLimit(limit); }
+  size_t call_limit() const { return log_.limit(); }
   // Calls made since ClearCalls() that the log had no room for.
-  uint64_t dropped_calls() const { return dropped_calls_; }
-  const std::vector<uint32_t>& unexpected_slots() const { return unexpected_slots_; }
+  uint64_t dropped_calls() const { return log_.dropped(); }
+  const std::vector<uint32_t>& unexpected_slots() const { return log_.unexpected_slots(); }
   // What a service returns to the module (0 unless set).
   void SetServiceResult(uint32_t slot, uint32_t result) { service_results_[slot] = result; }
 
@@ -147,10 +148,10 @@ class Host {
 
   // On-screen width of the background; defaults to the bitmap's own width.
   void SetScreenWidth(int32_t width);
-  int32_t screen_width() const { return image_ ? image_->width : requested_width_; }
+  int32_t screen_width() const { return image() ? image()->width : requested_width_; }
   int32_t BackgroundWidth() const;
   int32_t BackgroundHeight() const;
-  ImageRecord* image() const { return image_; }
+  ImageRecord* image() const { return images_.current(); }
 
   // Value callbacks and mouse handlers, called the way the host calls them:
   // CallValue first fills the element variable's value from its token.
@@ -159,9 +160,9 @@ class Host {
   uint32_t CallHandler(MouseHandler handler, int32_t x, int32_t y, uint32_t event);
 
   // The mouse list as installed and registered by the gauge.
-  MouseRect* installed_mouse_rects() const { return mouse_rects_; }
-  bool mouse_rects_registered() const { return mouse_rects_registered_; }
-  const int32_t* installed_width_address() const { return width_address_; }
+  MouseRect* installed_mouse_rects() const { return mouse_.list; }
+  bool mouse_rects_registered() const { return mouse_.registered; }
+  const int32_t* installed_width_address() const { return mouse_.width_address; }
   // The hotspot under an on-screen point of the gauge (relative to its
   // top-left corner), or null. Only a registered list is hit.
   const MouseRect* HotspotAt(int32_t x, int32_t y) const;
@@ -171,7 +172,7 @@ class Host {
 
   // Whether an address lies in the loaded module's image.
   bool Owns(uint32_t address) const {
-    return module_ && address - Address(module_) < image_size_;
+    return loaded_.module && address - Address(loaded_.module) < loaded_.image_size;
   }
 
   // Service implementations; the routines in the services table forward here.
@@ -181,51 +182,29 @@ class Host {
   void OnForeignRecord(uint32_t slot, std::vector<uint32_t> args);
 
  private:
-  void Record(uint32_t slot, const std::vector<uint32_t>& args);
   // Reports a service call that broke the services' contract, as a fault.
   void Refuse(uint32_t slot, const std::string& what);
-  // Checks a call's pointers; false (and reported) when one is not the
-  // module's own record of its kind.
-  bool Acceptable(uint32_t slot, const std::vector<uint32_t>& args);
-  bool IsHostVariable(uint32_t address) const;
-  bool IsElementVariable(uint32_t address) const;
   void NewImage(ElementHeader* root);
   void InstallMouseRects(MouseRect* list, int32_t* width_address);
-  // Runs call() under the fault guard; on a fault records
-  // "<name()>: <fault> at <address>" and returns Result{}.
+  // Runs call() under the fault guard; on a fault records it and returns
+  // Result{}. Nothing runs in a module that faulted.
   template <class Result, class Name, class Call>
   Result Guarded(Name name, Call call);
   std::string CallbackName(ValueCallback callback, const HostVariable* variable) const;
   std::string HandlerName(MouseHandler handler) const;
 
-  HMODULE module_ = nullptr;
-  uint32_t image_size_ = 0;  // SizeOfImage of the loaded module
+  LoadedModule loaded_;
+  GaugeHeader* gauge_ = nullptr;
   std::string fault_;
   std::vector<std::string> errors_;
-  ModuleImports* imports_ = nullptr;
-  ModuleLinkage* linkage_ = nullptr;
-  GaugeHeader* gauge_ = nullptr;
-  std::map<uint32_t, double> variables_;
-  uint32_t air_brake_position_ = 0;
-  std::vector<ServiceCall> calls_;
-  std::vector<uint32_t> unexpected_slots_;
+  std::unique_ptr<Aircraft> own_aircraft_;  // when none was given
+  Aircraft* aircraft_;
+  CallLog log_;
+  ServiceContract contract_;
   std::map<uint32_t, uint32_t> service_results_;
   int32_t requested_width_ = 0;  // 0: the background bitmap's width
-  // Image records, used in turn, so that the last few stay distinct and
-  // readable; image_ is the latest.
-  ImageRecord image_records_[8] = {};
-  size_t next_image_record_ = 0;
-  ImageRecord* image_ = nullptr;
-  bool image_has_mouse_list_ = false;           // a mouse list took its width
-  size_t call_limit_ = kDefaultCallLimit;
-  uint64_t dropped_calls_ = 0;
-  std::vector<std::pair<uint32_t, uint32_t>> writable_;  // [begin, end) of writable sections
-  std::vector<uint32_t> initialized_variables_;  // stand-alone variables, in order
-  std::vector<uint32_t> known_mouse_lists_;      // lists handed to MouseRectsInstall
-  std::vector<uint32_t> element_variables_;      // the elements' own variables
-  MouseRect* mouse_rects_ = nullptr;
-  bool mouse_rects_registered_ = false;
-  int32_t* width_address_ = nullptr;
+  ImageRecords images_;
+  InstalledMouseList mouse_;
 };
 
 }  // namespace standin

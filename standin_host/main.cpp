@@ -3,13 +3,15 @@
 //
 //   standin_host MODULE.gau [--set TOKEN=VALUE]... [--width PIXELS]
 //                [--updates N] [--click X,Y[,EVENT]]... [--time-limit SECONDS]
+//   standin_host --help
 //
 // It installs and initialises the gauge, runs N update cycles (default 1)
 // that call every value callback, sends the clicks through the mouse list's
 // hit test, destroys the gauge, and prints each callback value and every
 // service call in order.
 //
-// Numbers are whole decimal numbers, VALUE a finite decimal one; EVENT may
+// Numbers follow the grammar the preview shares (standin_host/strict_number.h):
+// whole decimal numbers, VALUE and SECONDS finite decimal ones; EVENT may
 // also be written in hexadecimal as 0x.... Ranges: TOKEN 0 to 4294967295,
 // PIXELS 1 to 16384, N 0 to 100000, X and Y -100000 to 100000, SECONDS
 // 0 to 3600 (default 5, 0 for no limit).
@@ -46,6 +48,45 @@ constexpr int64_t kMaxOffset = 100000;
 const char kUsageLine[] =
     "usage: standin_host MODULE.gau [--set TOKEN=VALUE]... [--width PIXELS] [--updates N] "
     "[--click X,Y[,EVENT]]... [--time-limit SECONDS]";
+
+constexpr uint32_t kDefaultEvent = 0x20000000;  // the left button pressed
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// --help: the usage line, then each option with its range and default.
+std::string Help() {
+  const std::string offset = std::to_string(kMaxOffset);
+  char event[16];
+  std::snprintf(event, sizeof event, "0x%08X", unsigned(kDefaultEvent));
+  return std::string(kUsageLine) + "\n" +
+         "  MODULE.gau            the gauge module to load\n"
+         "  --set TOKEN=VALUE     host variable TOKEN (0 to 4294967295) reads VALUE, a finite\n"
+         "                        decimal number; default 0, but the altimeter setting (token " +
+         std::to_string(standin::kBarometricToken) + ")\n"
+         "                        reads standard pressure, " + Number(standin::kStandardPressure) +
+         " hPa\n"
+         "  --width PIXELS        the panel's width on screen, 1 to " + std::to_string(kMaxWidth) +
+         "; default\n"
+         "                        the background bitmap's own\n"
+         "  --updates N           update cycles to run, 0 to " + std::to_string(kMaxUpdates) +
+         "; default 1\n"
+         "  --click X,Y[,EVENT]   a click at background pixel X,Y (each -" + offset + " to " +
+         offset + ")\n"
+         "                        with event mask EVENT, 0 to 4294967295 or 0x...; default " +
+         event + "\n"
+         "  --time-limit SECONDS  the longest a call into the module may take, 0.001 to\n"
+         "                        3600 (0: no limit); default " +
+         std::to_string(standin::kDefaultCallTimeLimit / 1000) + "\n"
+         "  --help, -h            this help\n"
+         "Exit status 0; 2 for a command line it cannot read; 1 for a module it cannot load\n"
+         "or that misbehaves.\n";
+}
+
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "standin_host: %s\n", message.c_str());
@@ -107,24 +148,6 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
-// An event mask: decimal, or hexadecimal after "0x".
-bool ParseEvent(const std::string& text, uint32_t* event) {
-  int64_t value;
-  if (text.size() > 2 && text.size() <= 10 && (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))) {
-    uint32_t number = 0;
-    for (size_t i = 2; i < text.size(); ++i) {
-      const char c = char(text[i] | 0x20);
-      if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-      number = number * 16 + uint32_t(c <= '9' ? c - '0' : c - 'a' + 10);
-    }
-    *event = number;
-    return true;
-  }
-  if (!standin::ParseWhole(text, 0, UINT32_MAX, &value)) return false;
-  *event = uint32_t(value);
-  return true;
-}
-
 // Reads the command line into *options; the message for a bad one.
 std::string ParseCommandLine(int argc, char** argv, Options* options) {
   if (argc < 2) return kUsageLine;
@@ -162,14 +185,14 @@ std::string ParseCommandLine(int argc, char** argv, Options* options) {
       options->updates = int(number);
     } else {
       const std::vector<std::string> parts = Split(value, ',');
-      Click click{0, 0, 0x20000000};
+      Click click{0, 0, kDefaultEvent};
       int64_t x, y;
       if (parts.size() < 2 || parts.size() > 3) return bad + "not X,Y or X,Y,EVENT";
       if (!standin::ParseWhole(parts[0], -kMaxOffset, kMaxOffset, &x) ||
           !standin::ParseWhole(parts[1], -kMaxOffset, kMaxOffset, &y))
         return bad + "X and Y are not whole numbers from " + std::to_string(-kMaxOffset) +
                " to " + std::to_string(kMaxOffset);
-      if (parts.size() == 3 && !ParseEvent(parts[2], &click.event))
+      if (parts.size() == 3 && !standin::ParseEvent(parts[2], &click.event))
         return bad + "EVENT is not a whole number from 0 to 4294967295 (or 0x...)";
       click.x = int32_t(x);
       click.y = int32_t(y);
@@ -180,6 +203,12 @@ std::string ParseCommandLine(int argc, char** argv, Options* options) {
 }
 
 int Run(int argc, char** argv) {
+  for (int i = 1; i < argc; i += i == 1 ? 1 : 2) {
+    if (IsHelp(argv[i])) {
+      std::fputs(Help().c_str(), stdout);
+      return 0;
+    }
+  }
   Options options;
   if (std::string bad = ParseCommandLine(argc, argv, &options); !bad.empty())
     return Fail(kUsage, bad);

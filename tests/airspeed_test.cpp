@@ -1,5 +1,7 @@
 // The airspeed needle: knots pass through unchanged, held at 86.4 above.
+#include <cmath>
 #include <limits>
+#include <vector>
 
 #include "tests/gauge_fixture.h"
 #include "tests/instrument_models.h"
@@ -31,8 +33,14 @@ TEST_F(AirspeedTest, HeldAtTheTopOfTheScaleOnly) {
       {std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::denorm_min()},
       {-std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()},
   };
+  // The module against the model at each case, at the doubles on either
+  // side of it, and at every double within 64 steps of the top of the scale.
+  std::vector<double> inputs;
   for (const auto& c : cases)
-    ASSERT_EQ(Bits(AirspeedNeedle(c.knots)), Bits(c.expected)) << "model, " << c.knots;
+    inputs.insert(inputs.end(), {c.knots, std::nextafter(c.knots, inf), std::nextafter(c.knots, -inf)});
+  for (int64_t step = -64; step <= 64; ++step) inputs.push_back(FromBits(Bits(86.4) + step));
+  for (double knots : inputs)
+    ASSERT_EQ(Bits(Needle(knots)), Bits(AirspeedNeedle(knots))) << "model, " << std::hexfloat << knots;
   for (const auto& c : cases) {
     for (int call = 0; call < 3; ++call) {  // nothing is averaged
       host_.ClearCalls();

@@ -77,6 +77,29 @@ std::vector<double> DoubleRoundingTraps(std::mt19937_64& random, double b, bool 
   return found;
 }
 
+// A hand's angle for a reading in metres as the x87 unit gives it at 64-bit
+// precision: the product rounded to 64 bits and then stored as a double
+// (rounded twice), less 90 as a double.
+double HandRoundedTwice(double metres, double k) {
+  FpuStateScope scope(0x037F, Mxcsr());
+  double product;
+  asm volatile("fldl %1\n\tfmull %2\n\tfstpl %0" : "=m"(product) : "m"(metres), "m"(k));
+  return product - 90.0;
+}
+
+// Readings in metres, up to `bound` in size, whose angle rounded twice
+// differs from the model's.
+std::vector<double> HandDoubleRoundingTraps(std::mt19937_64& random, double k, double bound,
+                                            size_t wanted) {
+  std::vector<double> found;
+  for (int attempt = 0; attempt < 1000000 && found.size() < wanted; ++attempt) {
+    const double metres = std::uniform_real_distribution<double>(-bound, bound)(random);
+    if (Bits(HandRoundedTwice(metres, k)) != Bits(AltimeterHandAngle(metres, 2.0, 0.0, k)))
+      found.push_back(metres);
+  }
+  return found;
+}
+
 double RandomInput(std::mt19937_64& random, double span) {
   if (random() % 8 == 0) return FromBits(random());  // any bit pattern
   if (random() % 8 == 0) return FromBits(kExtremes[random() % std::size(kExtremes)]);
@@ -213,6 +236,10 @@ class FpuStateTest : public GaugeTest, public ::testing::WithParamInterface<Call
       add(1000.0, 2.0, true, FromBits(bits));
       add(FromBits(bits), 2.0, true, FromBits(kExtremes[random_() % std::size(kExtremes)]));
     }
+    // Products that a host's 64-bit precision would round twice.
+    const std::vector<double> traps = HandDoubleRoundingTraps(random_, k, 1e7, 24);
+    EXPECT_EQ(traps.size(), 24u) << "double-rounding readings found for " << k << " degrees a metre";
+    for (double metres : traps) add(metres, 2.0, false, 0);
     for (int i = 0; i < 200; ++i) {
       const double unit = random_() % 2 ? 2.0 : RandomInput(random_, 4);
       add(RandomInput(random_, 20000), unit, random_() % 3 == 0,

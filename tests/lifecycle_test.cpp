@@ -3,6 +3,7 @@
 // services cell read afresh for every call.
 #include <windows.h>
 
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -56,6 +57,44 @@ class LifecycleTest : public GaugeTest, public ::testing::WithParamInterface<Lif
   }
   uint32_t Width() const { return Address(&host_.image()->width); }
 
+  // The module's own mouse list, found in its image rather than in the
+  // calls: each module has one, and it begins where its first group begins
+  // (kind 1, no cursor).
+  uint32_t MouseListInImage() const {
+    const auto* base = reinterpret_cast<const uint8_t*>(host_.module());
+    uint32_t pe, size;
+    std::memcpy(&pe, base + 0x3C, 4);
+    std::memcpy(&size, base + pe + 0x50, 4);  // SizeOfImage
+    uint32_t found = 0;
+    for (uint32_t at = 0; at + kMouseRectSize <= size; at += 4) {
+      uint32_t kind, cursor;
+      std::memcpy(&kind, base + at + kRectKind, 4);
+      std::memcpy(&cursor, base + at + kRectCursor, 4);
+      if (kind == kRectGroupBegin && cursor == 0xFFFFFFFFu) {
+        found = Address(base + at);
+        break;
+      }
+    }
+    EXPECT_NE(found, 0u) << "no group begins in the module's image";
+    return found;
+  }
+
+  // A stand-alone variable the module hands over: a record of its own with
+  // the token the module's records give it, inside no element record.
+  void ExpectStandAloneVariable(uint32_t address, uint32_t token) const {
+    ASSERT_NE(address, 0u) << "no variable handed over for token " << token;
+    EXPECT_EQ(reinterpret_cast<const HostVariable*>(uintptr_t(address))->token, token);
+    for (ElementHeader* element : host_.Elements()) {
+      const uint32_t start = Address(element);
+      const uint32_t size = element->kind == kKindNeedle   ? kNeedleSize
+                            : element->kind == kKindSlider ? kSliderSize
+                            : element->kind == kKindSprite ? kSpriteSize
+                                                           : kStaticImageSize;
+      EXPECT_FALSE(address >= start && address < start + size)
+          << "the variable for token " << token << " lies inside an element record";
+    }
+  }
+
   uint32_t root_ = 0;
   uint32_t gauge_ = 0;
 };
@@ -63,10 +102,12 @@ class LifecycleTest : public GaugeTest, public ::testing::WithParamInterface<Lif
 TEST_P(LifecycleTest, InstallInitializeAndDestroy) {
   const LifecycleCase& c = GetParam();
   const uint32_t install_result = host_.Install(0x12345678);
-  const uint32_t list = ArgumentOf(kSlotMouseRectsInstall);
+  const uint32_t list = MouseListInImage();
   std::vector<ServiceCall> expected;
   if (c.altimeter) {
     ASSERT_EQ(host_.calls().size(), 3u) << standin::Describe(host_.calls());
+    ExpectStandAloneVariable(ArgumentOf(kSlotVariableInitialize, 0), 335);  // unit system
+    ExpectStandAloneVariable(ArgumentOf(kSlotVariableInitialize, 1), 2);    // reference height
     expected = {{kSlotVariableInitialize, {ArgumentOf(kSlotVariableInitialize, 0)}},
                 {kSlotVariableInitialize, {ArgumentOf(kSlotVariableInitialize, 1)}},
                 {kSlotElementsInstall, {root_, 0x12345678}}};
@@ -87,7 +128,7 @@ TEST_P(LifecycleTest, InstallInitializeAndDestroy) {
     expected.push_back({kSlotVariableInitialize, {ArgumentOf(kSlotVariableInitialize)}});
   expected.push_back({kSlotElementsInitialize, {root_}});
   if (c.altimeter) {
-    const uint32_t altimeter_list = ArgumentOf(kSlotMouseRectsInstall);
+    const uint32_t altimeter_list = list;
     expected.push_back({kSlotMouseRectsInstall, {altimeter_list, gauge_, Width()}});
     expected.push_back({kSlotMouseRectsRegister, {altimeter_list, gauge_}});
     EXPECT_EQ(initialize_result, ResultOf(kSlotMouseRectsRegister));
@@ -95,10 +136,7 @@ TEST_P(LifecycleTest, InstallInitializeAndDestroy) {
     EXPECT_EQ(initialize_result, ResultOf(kSlotElementsInitialize));
   }
   EXPECT_EQ(host_.calls(), expected) << standin::Describe(host_.calls());
-  if (c.initialize_token) {
-    auto* variable = reinterpret_cast<HostVariable*>(uintptr_t(expected[0].args[0]));
-    EXPECT_EQ(variable->token, c.initialize_token);
-  }
+  if (c.initialize_token) ExpectStandAloneVariable(expected[0].args[0], c.initialize_token);
 
   // Destroy withdraws the mouse list before the elements.
   const uint32_t installed_list = Address(host_.installed_mouse_rects());

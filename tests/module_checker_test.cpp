@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -117,6 +118,19 @@ struct MappedModule {
     ADD_FAILURE() << "no section holds 0x" << std::hex << address;
     return 0;
   }
+  // An address that is not a multiple of 4 with `length` zero bytes of the
+  // file's data from it on: read there, a list ends at once, well formed.
+  uint32_t UnalignedZeros(uint32_t length) const {
+    for (const auto& s : Info().sections) {
+      for (uint32_t at = base + s.rva + 1; at + length <= base + s.rva + s.initialised_size; ++at) {
+        bool zeros = at % 4 != 0;
+        for (uint32_t i = 0; zeros && i < length; ++i) zeros = Word(at + i) % 256 == 0;
+        if (zeros) return at;
+      }
+    }
+    ADD_FAILURE() << "no " << length << " zero bytes at an unaligned address";
+    return 0;
+  }
   // The first word-aligned address past the initialised data of the section
   // holding `address`, with `room` bytes of zeros up to its next page.
   uint32_t Padding(uint32_t address, uint32_t room) const {
@@ -196,6 +210,18 @@ std::function<void(MappedModule&)> SetBitmapField(uint32_t id, uint32_t offset, 
     } else {
       m.SetWord(at, value);
     }
+  };
+}
+
+// The value of entry `entry` of the first needle's calibration table.
+std::function<void(MappedModule&)> SetCalibrationValue(uint32_t entry, double value) {
+  return [=](MappedModule& m) {
+    const uint32_t at = m.Word(m.Child() + layout::kNeedleCalibration) +
+                        entry * layout::kCalibrationPointSize + layout::kCalibrationValue;
+    uint32_t words[2];
+    std::memcpy(words, &value, sizeof value);
+    m.SetWord(at, words[0]);
+    m.SetWord(at + 4, words[1]);
   };
 }
 
@@ -285,6 +311,11 @@ const Corruption kCorruptions[] = {
     {"calibration table runs past the end", "vario10",
      [](MappedModule& m) { m.SetWord(m.Child() + layout::kNeedleCalibration, m.end() - 24 * 6); },
      "NeedleElement #2", "calibration"},
+    {"calibration value infinite", "vario10", SetCalibrationValue(2, HUGE_VAL), "NeedleElement #2", "calibration"},
+    {"calibration value minus infinity", "airspeed160", SetCalibrationValue(0, -HUGE_VAL), "NeedleElement #2",
+     "calibration"},
+    {"calibration value not a number", "vario10", SetCalibrationValue(0, std::nan("")), "NeedleElement #2",
+     "calibration"},
     {"slider callback in data", "airbrakelever",
      [](MappedModule& m) { m.SetWord(m.Child() + layout::kSliderAxisY + layout::kAxisCallback, m.Child()); },
      "SliderElement #2", "callback_y"},
@@ -333,6 +364,38 @@ const Corruption kCorruptions[] = {
        m.SetWord(m.RootChildren(), copy);
      },
      "NeedleElement #2", ""},
+    // Every record is 4-byte aligned; a pointer that is not is corrupted,
+    // even where what it reaches would pass.
+    {"failure list at an odd address", "vario10",
+     [](MappedModule& m) { m.SetWord(m.Root() + layout::kElementFailures, m.UnalignedZeros(12)); },
+     "StaticImageElement #1", "failures"},
+    {"failure list at an odd address", "airspeed160",
+     [](MappedModule& m) { m.SetWord(m.Child() + layout::kElementFailures, m.UnalignedZeros(12)); },
+     "NeedleElement #2", "failures"},
+    {"calibration table at an odd address", "vario10",
+     [](MappedModule& m) {
+       m.SetWord(m.Child() + layout::kNeedleCalibration, m.Word(m.Child() + layout::kNeedleCalibration) + 1);
+     },
+     "NeedleElement #2", "calibration"},
+    {"calibration table two bytes off", "airspeed160",
+     [](MappedModule& m) {
+       m.SetWord(m.Child() + layout::kNeedleCalibration, m.Word(m.Child() + layout::kNeedleCalibration) + 2);
+     },
+     "NeedleElement #2", "calibration"},
+    // Begun in the data, ended in the padding: all of it must be data.
+    {"failure list straddles the end of the data", "vario10",
+     [](MappedModule& m) {
+       m.Padding(m.Root(), 12);
+       m.SetWord(m.Root() + layout::kElementFailures, (m.DataEnd(m.Root()) & ~3u) - 4);
+     },
+     "StaticImageElement #1", "failures"},
+    {"calibration table straddles the end of the data", "vario10",
+     [](MappedModule& m) {
+       m.Padding(m.Child(), 24);
+       m.SetWord(m.Child() + layout::kNeedleCalibration, (m.DataEnd(m.Child()) & ~3u) - 8);
+       m.SetWord(m.Child() + layout::kNeedleCalibrationCount, 1);
+     },
+     "NeedleElement #2", "calibration"},
     {"not marked as a DLL", "airbrakelever",
      [](MappedModule& m) {
        const uint32_t characteristics = m.base + m.Word(m.base + 0x3C) + 4 + 18;

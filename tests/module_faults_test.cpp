@@ -204,9 +204,11 @@ struct HangCase {
 
 void PrintTo(const HangCase& c, std::ostream* out) { *out << c.name; }
 
-// Timing bounds are a guard against a hang only: the watchdog may be late
-// on a loaded machine, never early.
-constexpr double kMargin = 30;
+// Timing bounds are a guard against a hang and a watchdog that looks too
+// seldom: it may be late by the program's start-up (measured beside each
+// run, so a loaded machine's slow start is allowed for) and a few seconds
+// more, never early.
+constexpr double kMargin = 5;
 
 const HangCase kHangCases[] = {
     {"update_never_returns", STANDIN_HOST_EXE,
@@ -231,10 +233,12 @@ class HangTest : public ::testing::TestWithParam<HangCase> {};
 TEST_P(HangTest, WatchdogNamesTheRoutineAndEndsTheProgram) {
   const HangCase& c = GetParam();
   const TimedRun timed = RunTimed(c.program, c.args, c.name);
+  const TimedRun start_up = RunTimed(c.program, {"--help"}, std::string(c.name) + "_help");
   EXPECT_EQ(timed.run.status, 1u) << timed.run.err;
   EXPECT_EQ(timed.run.err, c.line);
   EXPECT_GE(timed.seconds, c.limit) << "gave up before the limit";
-  EXPECT_LT(timed.seconds, c.limit + kMargin);
+  EXPECT_LT(timed.seconds, c.limit + start_up.seconds + kMargin)
+      << "the watchdog was late; the program starts in " << start_up.seconds << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Watchdog, HangTest, ::testing::ValuesIn(kHangCases),
@@ -278,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Misbehaviour, MisbehaviourTest, ::testing::ValuesIn(kMi
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimeLimitOption, BadValuesAreRefusedWithOneLine) {
-  for (const char* value : {"abc", "-1", "1e3", "3601", "", "1.5s", "0x10", "0.0004"}) {
+  for (const char* value : {"abc", "-1", "1e4", "3601", "", "1.5s", "0x10", " 5", "05", "0.0004"}) {
     const ProgramRun run = RunProgram(STANDIN_HOST_EXE, {MisbehavingGauge(), "--time-limit", value},
                                       std::string(FIXTURE_DIR) + "/run_bad_limit");
     EXPECT_EQ(run.status, 2u) << value << ": " << run.err;
@@ -343,6 +347,12 @@ TEST_F(MisbehavingGaugeTest, WrongConventionIsReportedAndTheHostGoesOn) {
   SetUp();
   EXPECT_EQ(host_.Generate(0), 0u);
   EXPECT_NE(host_.fault().find("GenerateRoutine: returned with the stack pointer 4 bytes below"),
+            std::string::npos) << host_.fault();
+
+  // Popping too much leaves the stack pointer above: as wrong.
+  SetUp();
+  EXPECT_EQ(host_.Draw(), 0u);
+  EXPECT_NE(host_.fault().find("DrawRoutine: returned with the stack pointer 8 bytes above"),
             std::string::npos) << host_.fault();
 }
 

@@ -135,6 +135,49 @@ INSTANTIATE_TEST_SUITE_P(
                                                "airspeed160"}),
     PanelName);
 
+// Hosts given one aircraft fly it together: what one gauge's key event does
+// (the lever's position, the knob's steps) every host reads, and so do the
+// variables its driver sets; a host made alone keeps an aircraft of its own.
+TEST(SharedAircraft, EveryHostReadsAndChangesTheOneAircraft) {
+  standin::Aircraft aircraft;
+  std::vector<std::unique_ptr<standin::Host>> hosts;
+  for (const char* module : {"airbrakelever", "altimeterkm", "airspeed160"}) {
+    hosts.push_back(std::make_unique<standin::Host>(&aircraft));
+    std::string error;
+    ASSERT_TRUE(hosts.back()->Load(ModulePath(module), &error)) << error;
+    hosts.back()->Install(0);
+    hosts.back()->Initialize();
+  }
+  standin::Host& lever = *hosts[0];
+  standin::Host& altimeter = *hosts[1];
+  standin::Host& airspeed = *hosts[2];
+  standin::Host alone;
+  EXPECT_TRUE(lever.Click(100, 100, 0x20800000).has_value());
+  EXPECT_TRUE(altimeter.Click(40, 280, 0x20200000).has_value());  // right half: up one hPa
+  EXPECT_TRUE(altimeter.Click(40, 280, 0x20200000).has_value());
+  EXPECT_TRUE(altimeter.Click(10, 280, 0x20200000).has_value());  // left half: down one
+  aircraft.Set(kAirspeedToken, 200.0);
+  for (auto& host : hosts) {
+    EXPECT_EQ(&host->aircraft(), &aircraft);
+    EXPECT_EQ(host->air_brake_position(), 8160u);
+    EXPECT_EQ(host->Variable(standin::kBarometricToken), standin::kStandardPressure + 1);
+    EXPECT_EQ(host->Variable(kAirspeedToken), 200.0);
+  }
+  auto* needle = reinterpret_cast<NeedleElement*>(airspeed.Elements()[1]);
+  EXPECT_EQ(airspeed.CallValue(needle->source_callback, &needle->source), 86.4);
+  const std::vector<standin::KeyEvent> sent = {
+      {0x100FA, 8160}, {0x1015B, 1}, {0x1015B, 1}, {0x1015C, 1}};
+  EXPECT_EQ(aircraft.TakeKeyEvents(), sent);
+  EXPECT_TRUE(aircraft.TakeKeyEvents().empty()) << "key events are taken once";
+  EXPECT_EQ(alone.Variable(standin::kBarometricToken), standin::kStandardPressure);
+  EXPECT_EQ(alone.Variable(kAirspeedToken), 0.0);
+  EXPECT_EQ(alone.air_brake_position(), 0u);
+  for (auto& host : hosts) {
+    host->Destroy();
+    ExpectNothingRefused(*host, "shared aircraft");
+  }
+}
+
 // Windows loads a library once per process, so two gauges of one module
 // share its records; each host still gets the calls its own driving makes.
 TEST(PanelOfOneModuleTwice, EachHostGetsTheCallsItDrives) {

@@ -66,6 +66,18 @@ std::string Bmp(int bits) {
   return bytes;
 }
 
+// `text` (UTF-8, its characters within the basic plane) as UTF-16.
+std::string Utf16(const std::string& text, bool little_endian) {
+  const std::wstring wide = gauge_test::WideText(text);
+  std::string bytes;
+  for (wchar_t c : wide) {
+    const char low = char(c & 0xFF), high = char(c >> 8);
+    bytes += little_endian ? low : high;
+    bytes += little_endian ? high : low;
+  }
+  return bytes;
+}
+
 bool Is(const unsigned char* pixel, const uint8_t colour[3]) {
   return pixel[0] == colour[0] && pixel[1] == colour[1] && pixel[2] == colour[2];
 }
@@ -182,6 +194,26 @@ TEST_F(PanelCfgTest, DrawsEachWindowAsTheSimulatorReadsIt) {
         "bitmap; skipped",
         "panel.cfg:13: gauge02=altimeterkm, -400, 30, 300: lies wholly outside"},
        0, dial(20, 30)},
+      {"a key that is gauge and no number", head + "gauge00=altimeterkm, 20, 30\ngaugeXY=altimeterkm, 400, 50\n",
+       {}, 1, {"panel.cfg:12: gaugeXY=altimeterkm, 400, 50: 'gaugeXY' is not gauge and a number"}, 0,
+       dial(20, 30), {{0, 0, 64, 64}}},
+      {"a key without '='", head + "gauge00=altimeterkm, 20, 30\ngauge01 altimeterkm\n", {}, 1,
+       {"panel.cfg:12: gauge01 altimeterkm: no '=' after the key"}, 0, dial(20, 30), {{0, 0, 64, 64}}},
+      // As editors save it.
+      {"a UTF-8 byte-order mark", "\xEF\xBB\xBF[Window00]\r\nfile=panel.bmp\r\ngauge00=altimeterkm, 20, 30\r\n",
+       {}, 0, {}, 0, dial(20, 30)},
+      {"CR line ends", "[Window00]\rfile=panel.bmp\r\rgauge00=altimeterkm, 20, 30\rgauge01=x, 400\r", {}, 1,
+       {"panel.cfg:5: gauge01=x, 400: expected MODULE"}, 0, dial(20, 30), {{0, 0, 64, 64}}},
+      {"UTF-16 with its mark", Utf16("\uFEFF[Window00]\r\nfile=panel.bmp\r\ngauge00=altimeterkm, 20, 30\r\n", true),
+       {}, 0, {}, 0, dial(20, 30)},
+      {"UTF-16 big-endian", Utf16("\uFEFF[Window00]\nfile=panel.bmp\ngauge00=altimeterkm, 20, 30\n", false), {},
+       0, {}, 0, dial(20, 30)},
+      {"UTF-16 without its mark", Utf16("[Window00]\nfile=panel.bmp\ngauge00=altimeterkm, 20, 30\ngauge01=\u00e9, 400\n", true),
+       {}, 1, {"panel.cfg:4: gauge01=\xC3\xA9, 400: expected MODULE"}, 0, dial(20, 30), {{0, 0, 64, 64}}},
+      {"no folder of modules", head + "gauge00=altimeterkm, 20, 30\n", {"--gauges", gauges + "\\none"}, 1,
+       {"none: no such folder"}, 1},
+      {"a file for the folder of modules", head + "gauge00=altimeterkm, 20, 30\n",
+       {"--gauges", gauges + "\\altimeterkm.gau"}, 1, {"altimeterkm.gau: not a folder"}, 1},
       {"a missing bitmap", "[Window00]\nfile=none.bmp\ngauge00=altimeterkm, 20, 30\n", {}, 1,
        {"none.bmp: no such file"}, 1},
       {"no such window", head, {"--panel-window", "3"}, 1, {"no [Window03] section"}, 1},
@@ -217,11 +249,96 @@ TEST_F(PanelCfgTest, DrawsEachWindowAsTheSimulatorReadsIt) {
     };
     std::optional<Box> want;
     if (c.dial) want = Box{c.dial->x * k, c.dial->y * k, c.dial->w * k, c.dial->h * k};
+    // At its own size the dial is copied pixel for pixel and lies exactly
+    // where its line says; scaled, the filter spreads it by a pixel.
+    const bool scaled = k != 1 || (c.dial && (c.dial->w != own->w || c.dial->h != own->h));
     ExpectNear(Bounds(png, [&](int x, int y) { return !Is(png.At(x, y), kBlue) && !in_outline(x, y); }),
-               want, 1.5, "the dial");
+               want, scaled ? 1.5 : 0, "the dial");
     for (const Box& b : outlines)
       ExpectNear(Bounds(png, [&](int x, int y) { return Inside(b, x, y) && IsOutline(png.At(x, y)); }),
                  b, 1, "the outline " + Describe(b));
+  }
+}
+
+// A panel bitmap's header as its fields say, whatever they say, and
+// `pixels` bytes after it, all 1 (pixel index 1) but for the palette's
+// first two entries, black and blue, where its header's size puts them.
+// The file is as long as that, whatever its header claims.
+struct BmpFields {
+  int32_t width = 64, height = 32;
+  uint16_t bits = 8;
+  uint32_t off_bits = 14 + 40 + 8, header_size = 40, colours = 2;
+  size_t pixels = 8 + 64 * 32;
+};
+std::string Crafted(const BmpFields& f) {
+  std::string bytes(14 + 40 + f.pixels, '\0');
+  auto put = [&](size_t at, uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes[at + i] = char(value >> 8 * i);
+  };
+  put(0, 0x4D42, 2);
+  put(2, uint32_t(bytes.size()), 4);
+  put(10, f.off_bits, 4);
+  put(14, f.header_size, 4);
+  put(18, uint32_t(f.width), 4);
+  put(22, uint32_t(f.height), 4);
+  put(26, 1, 2);
+  put(28, f.bits, 2);
+  put(46, f.colours, 4);
+  for (size_t i = 54; i < bytes.size(); ++i) bytes[i] = 1;
+  const uint64_t palette = 14ull + f.header_size;
+  if (palette + 8 <= bytes.size()) put(size_t(palette), 0, 4), put(size_t(palette) + 4, 0xC8, 4);  // stored blue, green, red
+  return bytes;
+}
+
+// Bitmaps whose sizes and offsets point outside the file, wrap around
+// 32 bits or overlap their own header are refused in one line naming the
+// bitmap, before a byte beyond the file is read; odd but sound ones are
+// drawn.
+TEST_F(PanelCfgTest, RefusesBitmapsThatPointOutsideThemselves) {
+  const std::string cfg = Write("panel.cfg", "[Window00]\nfile=panel.bmp\n");
+  const uint32_t wraps = uint32_t((1ull << 32) - 1024 * 1024 + 64);  // + 1024 x 1024 is 64
+  struct Case {
+    const char* what;
+    BmpFields fields;
+    const char* message;  // empty: drawn
+  } cases[] = {
+      {"a sound 8-bit bitmap", {}, ""},
+      {"a larger header (BITMAPV4HEADER)", {.off_bits = 14 + 108 + 8, .header_size = 108, .pixels = 68 + 8 + 2048}, ""},
+      {"a top-down bitmap", {.height = -32}, ""},
+      {"pixels whose offset wraps past 4 GiB",
+       {.width = 1024, .height = 1024, .off_bits = wraps, .colours = 0, .pixels = 5000},
+       "panel.bmp: a BMP cut short (its pixels run past the file's end)"},
+      {"pixels at the last offset", {.off_bits = 0xFFFFFFFF}, "panel.bmp: a BMP cut short (its pixels"},
+      {"a header that wraps past 4 GiB", {.header_size = 0xFFFFFEF2},
+       "panel.bmp: a BMP cut short (its header runs past the file's end)"},
+      {"a palette past the end", {.colours = 256, .pixels = 500}, "panel.bmp: a BMP cut short (its palette"},
+      {"rows past the end", {.height = 33}, "panel.bmp: a BMP cut short (its pixels"},
+      {"pixels inside the header", {.off_bits = 20}, "panel.bmp: a BMP whose pixels (at byte 20) begin inside"},
+      {"a palette of 257 colours", {.colours = 257}, "panel.bmp: a BMP palette of 257 colours"},
+      {"the most negative height", {.height = INT32_MIN}, "panel.bmp: a BMP of 64 x -2147483648 pixels"},
+      {"a pixel beyond the palette", {.colours = 1}, "panel.bmp: a BMP pixel beyond its palette"},
+      {"an old header", {.header_size = 12}, "panel.bmp: not a BMP file (old header)"},
+      {"16 bits a pixel", {.bits = 16}, "panel.bmp: a BMP of 16 bits a pixel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string picture = File("panel.png");
+    DeleteFileA(picture.c_str());
+    Write("panel.bmp", Crafted(c.fields));
+    const Outcome run = Preview({"--panel-cfg", cfg, "-o", picture});
+    if (!*c.message) {
+      ASSERT_EQ(run.status, 0u) << run.err;
+      const Png png = ReadPng(picture);
+      ASSERT_EQ(png.width, c.fields.width);
+      const uint8_t blue[3] = {0, 0, 200};
+      EXPECT_TRUE(Is(png.At(0, 0), blue) && Is(png.At(63, 31), blue)) << "not the palette's blue";
+      continue;
+    }
+    EXPECT_EQ(run.status, 1u) << "stderr: " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "stderr: " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos)
+        << "expected \"" << c.message << "\" on stderr, got: " << run.err;
+    EXPECT_FALSE(Exists(picture)) << "a picture was written anyway";
   }
 }
 

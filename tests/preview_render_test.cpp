@@ -557,18 +557,64 @@ TEST(PreviewPng, HoldsStraightColoursWithEitherCompression) {
       const draw::Colour& c = colours[x];
       const unsigned char* got = rgba + (2 * kCount + x) * 4;
       const double a = c.a * 255;
-      // The straight colour, as far as 8 bits of premultiplied colour keep it.
-      const double tolerance = a > 0 ? 0.6 * 255 / a + 1 : 0;
-      const double want[] = {a > 0 ? c.r / c.a * 255 : 0, a > 0 ? c.g / c.a * 255 : 0,
-                             a > 0 ? c.b / c.a * 255 : 0};
+      // The straight colour, as far as 8 bits of premultiplied colour keep
+      // it: each channel's premultiplied byte times 255 over the alpha byte,
+      // rounded (so at alpha 1/255 a channel is 0 or 255, never between).
+      const int alpha = int(a + 0.5);
+      auto straight = [&](float premultiplied) {
+        const int kept = int(premultiplied * 255 + 0.5f);
+        return alpha > 0 ? std::min(255.0, kept * 255.0 / alpha) : 0.0;
+      };
+      const double want[] = {straight(c.r), straight(c.g), straight(c.b)};
       for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(got[i], want[i], std::min(255.0, tolerance))
+        EXPECT_NEAR(got[i], want[i], 0.5)
             << "pixel " << x << " channel " << i << ": got " << int(got[i]) << " (alpha "
             << int(got[3]) << ")";
       EXPECT_NEAR(got[3], a, 0.5) << "pixel " << x << ": alpha " << int(got[3]);
     }
     stbi_image_free(rgba);
   }
+}
+
+// Each compression is encoded by itself: a fast frame between two kept
+// pictures changes neither (no setting outlives its call), the two differ,
+// and writing goes by the wide path into a folder of any name without
+// leaving the current folder.
+TEST(PreviewPng, EachCompressionStandsAloneAndFilesGoByTheirWidePath) {
+  Canvas canvas(64, 48);
+  for (int x = 0; x < 64; ++x)
+    for (int y = 0; y < 48; ++y)
+      canvas.Set(x, y, draw::Colour::Rgb(uint8_t(x * 4), uint8_t(y * 5), uint8_t((x * y) & 255)));
+  const std::vector<uint8_t> small = draw::EncodePng(canvas, draw::PngCompression::kSmall);
+  const std::vector<uint8_t> fast = draw::EncodePng(canvas, draw::PngCompression::kFast);
+  ASSERT_FALSE(small.empty());
+  EXPECT_NE(fast, small) << "the fast setting is not its own";
+  EXPECT_EQ(draw::EncodePng(canvas, draw::PngCompression::kSmall), small)
+      << "a fast encoding changed the kept pictures' setting";
+  EXPECT_EQ(draw::EncodePng(canvas, draw::PngCompression::kFast), fast);
+
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"preview_png_\u00e9\u6f22_" +
+                              std::to_wstring(GetCurrentProcessId());
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  wchar_t before[MAX_PATH], after[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, before);
+  const std::wstring path = folder + L"\\picture.png";
+  std::string why;
+  EXPECT_TRUE(draw::WriteFileBytes(path, small, &why)) << why;
+  GetCurrentDirectoryW(MAX_PATH, after);
+  EXPECT_EQ(std::wstring(before), std::wstring(after));
+  std::string read;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got) read.append(buffer, got);
+  CloseHandle(file);
+  EXPECT_EQ(read, std::string(small.begin(), small.end()));
+  DeleteFileW(path.c_str());
+  RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace

@@ -188,6 +188,10 @@ TEST(WindowsErrorWords, SayWhatWentWrong) {
       {31337, "Windows error 31337"},
   };
   for (const auto& c : cases) EXPECT_EQ(preview::WindowsErrorWords(c.code), c.words) << c.code;
+  EXPECT_EQ(preview::ErrorNumbersInWords("writing failed (Windows error 112)"),
+            "writing failed (the disk is full)");
+  EXPECT_EQ(preview::ErrorNumbersInWords("Windows error 5, Windows error 39; Windows error x"),
+            "access denied, the disk is full; Windows error x");
 }
 
 }  // namespace

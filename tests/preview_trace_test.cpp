@@ -71,6 +71,40 @@ TEST_F(TraceTest, AStepInClimbReachesTheNeedleAfter54Rounds) {
   }
 }
 
+// A frame falls on a round's time though the product of its time and the
+// rate is just under a whole number in doubles: 1.16 s x 25 is
+// 28.999999999999996, and the frame at 1.16 s is round 29's, the first to
+// read a step at 1.16 s.
+TEST_F(TraceTest, AFrameOnARoundsTimeShowsThatRound) {
+  const std::string vario = Module("vario10"), width = "100";
+  ASSERT_EQ(Preview({vario, "--set", "climb=0", "--width", width, "-o", File("zero.png")}).status, 0u);
+  const Png zero = ReadPng(File("zero.png"));
+  const std::string trace = Write("step.csv", "time,climb\n0,0\n1.16,0\n1.16,5\n1.5,5\n");
+  const Outcome run = Preview({vario, "--trace", trace, "--width", width, "--rate", "25", "--fps",
+                               "25", "-o", File("step")});
+  ASSERT_EQ(run.status, 0u) << run.err;
+  EXPECT_TRUE(Frame("step", 28).rgba == zero.rgba) << "the needle left 0 before the step";
+  EXPECT_FALSE(Frame("step", 29).rgba == zero.rgba) << "the frame at 1.16 s shows the round before it";
+}
+
+// Between two rows every variable runs in a straight line: the altimeter's
+// frames at 1 s and 3 s of a climb from 0 to 2000 m over 4 s are the
+// altimeter drawn at 500 m and at 1500 m.
+TEST_F(TraceTest, ValuesBetweenRowsAreInterpolated) {
+  const std::string altimeter = Module("altimeterkm"), width = "100";
+  const std::string trace = Write("climb.csv", "time,altitude\n0,0\n4,2000\n");
+  const Outcome run = Preview({altimeter, "--trace", trace, "--width", width, "--fps", "1", "-o",
+                               File("climb")});
+  ASSERT_EQ(run.status, 0u) << run.err;
+  for (const int second : {1, 3}) {
+    const std::string altitude = std::to_string(500 * (second == 1 ? 1 : 3));
+    const std::string alone = File("at" + altitude + ".png");
+    ASSERT_EQ(Preview({altimeter, "--set", "altitude=" + altitude, "--width", width, "-o", alone}).status, 0u);
+    EXPECT_TRUE(Frame("climb", second).rgba == ReadPng(alone).rgba)
+        << "the frame at " << second << " s is not the altimeter at " << altitude << " m";
+  }
+}
+
 // The update rate and the frame rate are plain decimal numbers in range;
 // anything else is a usage error naming the option, and nothing is written.
 TEST_F(TraceTest, RatesArePlainNumbersInRange) {

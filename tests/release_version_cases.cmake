@@ -39,6 +39,26 @@ foreach(case IN LISTS cases)
   endif()
 endforeach()
 
+# The package's name: the newest of the dates, written YYYY-MM-DD.
+# dates | name
+set(name_cases
+  "1999-02-20,1999-02-14,1999-02-06|glider-gauges-1999-02-20"  # the first release
+  "1999-02-06,1999-02-20,1999-02-14|glider-gauges-1999-02-20"  # newest wherever it stands
+  "1999-2-6,1999-12-1,1999-9-30|glider-gauges-1999-12-01"      # digits padded before comparing
+  "1999-12-31,2000-01-01,1999-02-20|glider-gauges-2000-01-01"  # by the year of four digits
+)
+foreach(case IN LISTS name_cases)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 dates)
+  list(GET fields 1 want_name)
+  string(REPLACE "," ";" dates "${dates}")
+  release_name_from_dates(name date ${dates})
+  if(NOT name STREQUAL want_name OR NOT "glider-gauges-${date}" STREQUAL want_name)
+    message(SEND_ERROR "${dates}: got ${name} (${date}), want ${want_name}")
+    math(EXPR failures "${failures} + 1")
+  endif()
+endforeach()
+
 set(refused "1999-13-01" "1999-00-10" "1999-02-00" "1999-02-32" "99-02-20" "1999/02/20" ""
   "2027-02-31"  # February never has 31 days
   "1999-02-29"  # nor 29 outside a leap year

@@ -60,7 +60,7 @@ TEST(StandinHostProgram, BadInvocationsGiveOneLineAndTheirStatus) {
       {{lever, "--click", "100,50,"}, 2, "--click '100,50,': EVENT …"},
       {{lever, "--click", "100"}, 2, "--click '100': not X,Y or X,Y,EVENT"},
       {{lever, "--click", "1,2,3,4"}, 2, "--click '1,2,3,4': not X,Y or X,Y,EVENT"},
-      {{lever, "--click", "100,050,010x"}, 2, "--click '100,050,010x': EVENT …"},
+      {{lever, "--click", "100,50,010x"}, 2, "--click '100,50,010x': EVENT …"},
       {{missing}, 1, missing + ": no such file"},
       {{GAUGE_MODULE_DIR}, 1, std::string(GAUGE_MODULE_DIR) + ": is a folder, not a gauge module"},
   };
@@ -78,6 +78,28 @@ TEST(StandinHostProgram, BadInvocationsGiveOneLineAndTheirStatus) {
     else
       EXPECT_EQ(got.substr(0, ellipsis), want.substr(0, ellipsis)) << shown << ": " << got;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << shown << ": one line: " << run.err;
+  }
+}
+
+// --help and -h, alone or after the module, print the usage and every
+// option with its range and default on stdout, and nothing is run.
+TEST(StandinHostProgram, HelpShowsRangesAndDefaults) {
+  const std::string lever = ModulePath("airbrakelever");
+  const std::vector<std::string> invocations[] = {
+      {"--help"}, {"-h"}, {lever, "--help"}, {lever, "--width", "200", "-h"}};
+  for (const auto& args : invocations) {
+    std::string shown;
+    for (const std::string& arg : args) shown += " " + arg;
+    const ProgramRun run = RunProgram(STANDIN_HOST_EXE, args, Scratch("help"));
+    EXPECT_EQ(run.status, 0u) << shown << ": " << run.err;
+    EXPECT_EQ(run.err, "") << shown;
+    EXPECT_EQ(run.out.rfind("usage: standin_host MODULE.gau", 0), 0u) << shown << ": " << run.out;
+    for (const char* part : {"--set TOKEN=VALUE", "0 to 4294967295", "--width PIXELS", "1 to 16384",
+                             "--updates N", "0 to 100000; default 1", "--click X,Y[,EVENT]",
+                             "-100000 to 100000", "default 0x20000000", "--time-limit SECONDS",
+                             "0 to 3600", "(0: no limit); default 5", "--help, -h"})
+      EXPECT_NE(run.out.find(part), std::string::npos) << shown << ": no \"" << part << "\" in:\n" << run.out;
+    EXPECT_EQ(run.out.find("gauge \""), std::string::npos) << shown << ": the module was run";
   }
 }
 

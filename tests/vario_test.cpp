@@ -42,6 +42,12 @@ class VarioTest : public GaugeTest {
 
 std::vector<double> Repeat(double value, int count) { return std::vector<double>(count, value); }
 
+std::vector<double> Concat(std::vector<double> first, const std::vector<double>& then, size_t length) {
+  first.insert(first.end(), then.begin(), then.end());
+  first.resize(length, 0.0);
+  return first;
+}
+
 std::vector<double> Spike(double value) {
   std::vector<double> samples = {value};
   samples.resize(60, 0.0);
@@ -70,6 +76,10 @@ TEST_F(VarioTest, MatchesTheAveragingBitForBit) {
       {"an infinite climb", Spike(kInf)},
       {"an infinite sink", Spike(-kInf)},
       {"largest doubles", Repeat(std::numeric_limits<double>::max(), 60)},
+      // Below 2^1023 but above 2^1018: partial sums of three overflow a
+      // double though not a register, and the sinks after them must not
+      // bring a register's sum back to a finite one.
+      {"8e307 climbs then 8e307 sinks", Concat(Repeat(8e307, 3), Repeat(-8e307, 3), 60)},
       {"a denormal", Spike(std::numeric_limits<double>::denorm_min())},
       {"negative zeros", Repeat(-0.0, 60)},  // the sum starts at +0.0
       {"thermal", Thermal()},

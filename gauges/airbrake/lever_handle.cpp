@@ -1,4 +1,5 @@
 // The knob's offsets, their two value callbacks and the lever's handler.
+#include "frame/host_words.h"
 #include "gauges/airbrake/airbrake.h"
 #include "gauges/airbrake/lever_geometry.h"
 
@@ -9,7 +10,7 @@ constexpr s32 kHalfWidth = kDesignWidth / 2;
 constexpr s32 kLeverMin = lever_geometry::kLeverMin;  // knob at the upper right: brakes in
 constexpr s32 kLeverMax = lever_geometry::kLeverMax;  // knob at the lower left: brakes out
 constexpr s32 kStep = 272;         // air-brake units per background pixel
-constexpr u32 kAirBrakeEvent = 0x100FA;
+constexpr u32 kAirBrakeEvent = host_words::kAirBrakeEvent;
 
 // Displacement of the knob from the slider's position, in background
 // pixels; the knob always sits on the diagonal, so y = -x. The pair starts at

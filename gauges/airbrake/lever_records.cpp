@@ -1,4 +1,5 @@
 // The air-brake lever's static records.
+#include "frame/host_words.h"
 #include "gauges/airbrake/airbrake.h"
 #include "gauges/airbrake/resource_ids.h"
 
@@ -11,8 +12,8 @@ constinit SliderElement LeverKnob = {
                .children = nullptr,
                .failures = nullptr,
                .flags = 3},
-    .x = {.source = {.token = 0}, .callback = &KnobXCallback, .scale = 1.0},
-    .y = {.source = {.token = 0}, .callback = &KnobYCallback, .scale = 1.0},
+    .x = {.source = {.token = host_words::kNoToken}, .callback = &KnobXCallback, .scale = 1.0},
+    .y = {.source = {.token = host_words::kNoToken}, .callback = &KnobYCallback, .scale = 1.0},
 };
 
 constinit ElementHeader* LeverBackgroundChildren[] = {&LeverKnob.header, nullptr};

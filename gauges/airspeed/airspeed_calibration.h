@@ -4,6 +4,8 @@
 // machine's tools alike.
 #pragma once
 
+#include "frame/host_words.h"
+
 namespace airspeed_calibration {
 
 // The needle's pivot on the 315 x 315 background.
@@ -11,7 +13,7 @@ constexpr int kPivotX = 157;
 constexpr int kPivotY = 157;
 
 // Knots per km/h, as the printed km/h marks were placed.
-constexpr double kKnotsPerKmh = 0.54;
+constexpr double kKnotsPerKmh = host_words::kKnotsPerKmh;
 
 struct Entry {
   int x;         // background pixel of the printed mark

@@ -1,4 +1,5 @@
 // The airspeed indicator's static records.
+#include "frame/host_words.h"
 #include "frame/lifecycle.h"
 #include "gauges/airspeed/airspeed.h"
 #include "gauges/airspeed/airspeed_calibration.h"
@@ -38,7 +39,7 @@ constinit NeedleElement AirspeedNeedle = {
                .children = nullptr,
                .failures = AirspeedFailures,
                .flags = 3},
-    .source = {.token = 61},  // airspeed in knots
+    .source = {.token = host_words::kAirspeedToken},  // airspeed in knots
     .source_callback = &AirspeedNeedleCallback,
     .host_word_68 = 0,
     .host_word_6c = 0,

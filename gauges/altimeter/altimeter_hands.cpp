@@ -1,5 +1,6 @@
 // The two hands' value callbacks and the reset button's zero reference.
 #include "frame/double_arithmetic.h"
+#include "frame/host_words.h"
 #include "gauges/altimeter/altimeter.h"
 
 namespace {
@@ -7,7 +8,7 @@ namespace {
 using namespace ieee_double;
 
 constexpr uint64_t kMetresUnitSystem = 0x4000000000000000;  // exactly 2.0
-constexpr FLOAT64 kMetresPerFoot = 0.3048;
+constexpr FLOAT64 kMetresPerFoot = host_words::kMetresPerFoot;
 constexpr FLOAT64 kShortHandDegreesPerMetre = 0.036;  // one turn per 10,000 m
 constexpr FLOAT64 kLongHandDegreesPerMetre = 0.36;    // one turn per 1,000 m
 constexpr FLOAT64 kUpright = 90.0;  // hand bitmaps point to 3 o'clock

@@ -1,9 +1,10 @@
 // The altimeter's static records and its two own lifecycle routines.
+#include "frame/host_words.h"
 #include "gauges/altimeter/altimeter.h"
 #include "gauges/altimeter/resource_ids.h"
 
-constinit HostVariable UnitSystemVariable = {.token = 335};
-constinit HostVariable ReferenceHeightVariable = {.token = 2};
+constinit HostVariable UnitSystemVariable = {.token = host_words::kUnitSystemToken};
+constinit HostVariable ReferenceHeightVariable = {.token = host_words::kReferenceHeightToken};
 
 // The 100 m hand, pivoting on the R button's centre.
 constinit NeedleElement LongHand = {
@@ -17,7 +18,7 @@ constinit NeedleElement LongHand = {
                .children = nullptr,
                .failures = nullptr,
                .flags = 3},
-    .source = {.token = 74},  // altitude
+    .source = {.token = host_words::kAltitudeToken},  // altitude
     .source_callback = &LongHandCallback,
     .host_word_68 = 12,
     .host_word_6c = 155,
@@ -39,7 +40,7 @@ constinit NeedleElement ShortHand = {
                .children = ShortHandChildren,
                .failures = nullptr,
                .flags = 3},
-    .source = {.token = 74},
+    .source = {.token = host_words::kAltitudeToken},
     .source_callback = &ShortHandCallback,
     .host_word_68 = 12,
     .host_word_6c = 155,
@@ -61,9 +62,9 @@ constinit SpriteElement BaroScaleDisk = {
                .children = BaroScaleDiskChildren,
                .failures = nullptr,
                .flags = 1},
-    .x = {.source = {.token = 0}, .callback = nullptr, .scale = 0.0},
-    .y = {.source = {.token = 0}, .callback = nullptr, .scale = 0.0},
-    .rotation = {.source = {.token = 75}, .callback = &BaroScaleCallback, .scale = 1.0},
+    .x = {.source = {.token = host_words::kNoToken}, .callback = nullptr, .scale = 0.0},
+    .y = {.source = {.token = host_words::kNoToken}, .callback = nullptr, .scale = 0.0},
+    .rotation = {.source = {.token = host_words::kBarometricToken}, .callback = &BaroScaleCallback, .scale = 1.0},
     .host_float_b4 = 1.2f,
     .host_float_b8 = 1.2f,
 };

@@ -1,12 +1,13 @@
 // The barometric scale disk's rotation and the setting knob's two halves.
+#include "frame/host_words.h"
 #include "frame/double_arithmetic.h"
 #include "gauges/altimeter/altimeter.h"
 
 namespace {
 
 constexpr FLOAT64 kDiskDegreesPerUnit = 3.022;
-constexpr u32 kRightHalfEvent = 0x1015B;
-constexpr u32 kLeftHalfEvent = 0x1015C;
+constexpr u32 kRightHalfEvent = host_words::kBarometricUpEvent;
+constexpr u32 kLeftHalfEvent = host_words::kBarometricDownEvent;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The variometer's static records: header, elements, variables,
 // calibration, failure list and mouse list.
+#include "frame/host_words.h"
 #include "frame/lifecycle.h"
 #include "gauges/vario/resource_ids.h"
 #include "gauges/vario/vario_calibration.h"
@@ -9,7 +10,7 @@ extern GaugeHeader VarioGaugeHeader;
 extern MouseRect VarioMouseRects[];
 using VarioLifecycle = GaugeLifecycle<VarioGaugeHeader, VarioMouseRects>;
 
-constinit HostVariable ClimbRateVariable = {.token = 65};
+constinit HostVariable ClimbRateVariable = {.token = host_words::kClimbRateToken};
 
 constinit FailureEntry VarioFailures[] = {
     {.failure = 19, .action = 1},
@@ -41,7 +42,7 @@ constinit NeedleElement VarioNeedle = {
                .children = nullptr,
                .failures = VarioFailures,
                .flags = 3},
-    .source = {.token = 1},  // not read: the callback reads ClimbRateVariable
+    .source = {.token = host_words::kVarioOwnToken},  // not read: the callback reads ClimbRateVariable
     .source_callback = &VarioNeedleCallback,
     .host_word_68 = 0,
     .host_word_6c = 157,

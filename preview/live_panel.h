@@ -1,0 +1,153 @@
+// A panel flown live, without the window: what the live window does with
+// the pointer, the keys and the clock, and the status text it shows. The
+// Win32 window (live_window.h) only passes its messages here and paints
+// what this part gives it, so everything here is tested without a display.
+//
+//   preview::LivePanel panel(scene, {.rate = 18, .say = [](auto& line) {...}});
+//   panel.Start(0.0);                 // the first picture, at clock time 0
+//   panel.PointerDown(120, 80);       // a press through the mouse list
+//   panel.OnChar(']');                // barometric setting + 1 hPa
+//   panel.OnTimer(1.0);               // the updates due one second later
+//   const draw::Canvas* frame = panel.frame();
+//
+// Mouse. The left button goes to the hotspot under the pointer through the
+// gauge's mouse list, as the host delivers mouse events. The event bits:
+//   kPress     0x20000000  left button pressed
+//   kDrag      0x00800000  pointer moved with the left button held
+//   kRepeat    0x00200000  left button held still, every update after half
+//                          a second
+//   kRelease   0x00020000  left button released
+// A hotspot gets only the events its event mask takes. The hotspot the
+// press hit keeps the pointer until the release: drag, repeat and release
+// go to it even when the pointer has left it (positions then lie outside
+// its gauge), so the lever's knob follows a drag to its ends.
+//
+// Keys (kHelp in the .cpp is the strip's summary):
+//   Up / Down        climb rate +/- 0.5 m/s        0  climb rate 0
+//   PgUp / PgDn      altitude +/- 50 m (or feet)   U  units metres <-> feet
+//   Right / Left     airspeed +/- 5 km/h           ] / [  baro +/- 1 hPa
+//   Space            pause / go on (the updates and the trace with them)
+//   .                one update (and pause)        Home  trace: from the start
+//   + / -            trace twice / half as fast
+//   S                writes the frame as a PNG     Esc, Q  closes the window
+//
+// It says one line for every key event a gauge sends ("key event 0x100FA
+// 8160"), for every mouse event delivered and for every picture written.
+// The variables are the scene's aircraft's: a key event's effect (the
+// barometric setting) reaches every gauge of the panel.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "preview/output_file.h"
+#include "preview/scene.h"
+#include "preview/trace_file.h"
+#include "preview/variables.h"
+
+namespace preview {
+
+// Mouse event bits the window sends.
+inline constexpr uint32_t kPress = 0x20000000;
+inline constexpr uint32_t kDrag = 0x00800000;
+inline constexpr uint32_t kRepeat = 0x00200000;
+inline constexpr uint32_t kRelease = 0x00020000;
+
+struct LiveOptions {
+  std::string title;             // the window's title, after "gauge-preview: "
+  double rate = 18;              // updates per second
+  std::vector<TraceRow> trace;   // played in real time when not empty
+  std::string picture_prefix;    // S writes PREFIX_0001.png, PREFIX_0002.png, ...
+  const Outputs* outputs = nullptr;  // writes them, never over an input
+  // Where the lines go; stdout, flushed, when not set.
+  std::function<void(const std::string&)> say;
+};
+
+class LivePanel {
+ public:
+  LivePanel(Scene& scene, LiveOptions options);
+
+  // What the window is to do after a message.
+  enum class Reply { kNothing, kRedraw, kClose };
+
+  // The first update and picture, with the clock at `now` seconds.
+  void Start(double now);
+  // The updates due by clock time `now` (at most a few at a time; more
+  // are dropped); kRedraw when any ran.
+  Reply OnTimer(double now);
+
+  // The left button, in panel pixels.
+  void PointerDown(int x, int y);
+  void PointerMove(int x, int y, bool button);
+  void PointerUp(int x, int y);
+  // The window lost the pointer to another: the hotspot lets it go.
+  void CaptureLost() { captured_.reset(); }
+  bool captured() const { return captured_.has_value(); }
+
+  // A key (a Win32 virtual-key code, as WM_KEYDOWN brings it) or a
+  // character (WM_CHAR).
+  Reply OnKey(unsigned key);
+  Reply OnChar(unsigned character);
+
+  // The last picture, once there is one; the status strip's lines.
+  const draw::Canvas* frame() const { return frame_; }
+  std::vector<std::string> StatusLines() const;
+
+  // The first thing that went wrong (a gauge that faulted, a picture that
+  // could not be written); the window closes on it.
+  const std::string& error() const { return error_; }
+
+  const LiveOptions& options() const { return options_; }
+  const Scene& scene() const { return scene_; }
+
+ private:
+  // A hotspot of one gauge of the panel.
+  struct Grip {
+    int gauge = -1;
+    const MouseRect* rect = nullptr;
+  };
+
+  double Variable(uint32_t token) const { return scene_.aircraft().Variable(token); }
+  void Set(uint32_t token, double value) { scene_.Set({{token, value}}); }
+  void Add(uint32_t token, double step) { Set(token, Variable(token) + step); }
+  bool Feet() const { return Variable(kUnitSystemToken) == kFeet; }
+  void Say(const std::string& line) const;
+  void Fail(const std::string& message);
+
+  std::optional<Grip> HotspotAt(int x, int y) const;
+  void Deliver(uint32_t event);
+  void CheckScene();
+
+  void Update();
+  void Restart(double now);
+  void WritePicture();
+  double TraceStart() const { return options_.trace.empty() ? 0 : options_.trace.front().time; }
+  double TraceEnd() const { return options_.trace.empty() ? 0 : options_.trace.back().time; }
+
+  Scene& scene_;
+  LiveOptions options_;
+  draw::Canvas picture_;
+  const draw::Canvas* frame_ = nullptr;
+
+  // Timing: updates run by the clock, `rate` a second, counted from start_.
+  double start_ = 0, now_ = 0;
+  long long updates_ = 0;
+  bool paused_ = false;
+  // The trace's clock, in trace seconds.
+  double trace_time_ = 0, speed_ = 1;
+
+  // The hotspot the left button pressed, while the button is held.
+  std::optional<Grip> captured_;
+  int pointer_x_ = 0, pointer_y_ = 0;
+  long long held_updates_ = 0;
+
+  std::deque<std::string> key_events_;  // newest first
+  int pictures_ = 0;
+  std::string error_;
+};
+
+}  // namespace preview

@@ -1,0 +1,37 @@
+#include "preview/run_modes.h"
+
+#include "preview/live_window.h"
+#include "preview/trace_file.h"
+
+namespace preview {
+
+// The live window on the scene; a trace plays in it in real time.
+std::optional<Failure> RunWindow(const Options& options, Outputs* outputs) {
+  preview::LiveOptions live{.rate = options.rate};
+  if (!options.panel_cfg.empty() || options.panel) {
+    live.title = "panel";
+  } else {
+    const std::string& module = options.modules[0];
+    live.title = module.substr(module.find_last_of("/\\") + 1);
+    live.title = live.title.substr(0, live.title.rfind('.'));
+  }
+  if (!options.trace.empty()) {
+    outputs->AddInput(options.trace);
+    if (auto failure = preview::ReadTrace(options.trace, &live.trace)) return failure;
+  }
+  live.picture_prefix = options.output.empty() ? live.title : options.output;
+  if (live.picture_prefix.size() > 4 &&
+      live.picture_prefix.compare(live.picture_prefix.size() - 4, 4, ".png") == 0)
+    live.picture_prefix.resize(live.picture_prefix.size() - 4);
+  // A picture the window may write later is checked now, before it opens.
+  if (auto failure = outputs->Check(live.picture_prefix + "_0001.png")) return failure;
+  live.outputs = outputs;
+  std::unique_ptr<preview::Scene> scene;
+  if (auto failure = BuildScene(options, outputs, &scene)) return failure;
+  preview::LiveWindow window(*scene, std::move(live));
+  std::string error;
+  if (window.Run(&error) != 0) return Failure{error};
+  return std::nullopt;
+}
+
+}  // namespace preview

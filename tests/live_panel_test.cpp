@@ -1,0 +1,169 @@
+// The live window's panel without a window (preview/live_panel.h), on real
+// modules: what each key does to the aircraft and how the status strip
+// shows it, the hotspot that keeps the pointer from press to release, the
+// held button's repeats, and the clock's updates and pause.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/host_words.h"
+#include "preview/live_panel.h"
+#include "preview/scene.h"
+#include "tests/module_paths.h"
+
+namespace gauge_test {
+namespace {
+
+using Reply = preview::LivePanel::Reply;
+using namespace host_words;
+
+class LivePanelTest : public ::testing::Test {
+ protected:
+  void Open(std::vector<std::string> modules) {
+    std::vector<std::string> paths;
+    for (const std::string& module : modules) paths.push_back(ModulePath(module.c_str()));
+    std::string error;
+    scene_ = paths.size() > 1 ? preview::Scene::SideBySide(paths, {}, &error)
+                              : preview::Scene::OfModule(paths[0], {}, &error);
+    ASSERT_TRUE(scene_) << error;
+    panel_ = std::make_unique<preview::LivePanel>(
+        *scene_, preview::LiveOptions{.rate = 18, .say = [this](const std::string& line) {
+                                        said_.push_back(line);
+                                      }});
+    panel_->Start(0);
+  }
+  double Variable(uint32_t token) const { return scene_->aircraft().Variable(token); }
+  std::string Strip() const {
+    std::string text;
+    for (const std::string& line : panel_->StatusLines()) text += line + "\n";
+    return text;
+  }
+  std::vector<std::string> Said(const std::string& start) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : said_)
+      if (line.rfind(start, 0) == 0) lines.push_back(line);
+    return lines;
+  }
+
+  std::unique_ptr<preview::Scene> scene_;
+  std::unique_ptr<preview::LivePanel> panel_;
+  std::vector<std::string> said_;
+};
+
+// Every key of the table in live_panel.h, on the aircraft and in the strip.
+TEST_F(LivePanelTest, KeysChangeTheAircraftAndTheStripShowsIt) {
+  Open({"altimeterkm"});
+  const struct {
+    const char* what;
+    bool character;
+    unsigned key;
+    uint32_t token;
+    double before, after;  // the token's value
+  } cases[] = {
+      {"Up", false, VK_UP, kClimbRateToken, 0, 128},
+      {"Up again", false, VK_UP, kClimbRateToken, 128, 256},
+      {"Down", false, VK_DOWN, kClimbRateToken, 256, 128},
+      {"0", true, '0', kClimbRateToken, 128, 0},
+      {"PgUp", false, VK_PRIOR, kAltitudeToken, 0, 50},
+      {"PgDn", false, VK_NEXT, kAltitudeToken, 50, 0},
+      {"PgUp once more", false, VK_PRIOR, kAltitudeToken, 0, 50},
+      {"Right: 5 km/h in knots", false, VK_RIGHT, kAirspeedToken, 0, 5 * 0.54},
+      {"Left", false, VK_LEFT, kAirspeedToken, 5 * 0.54, 0},
+      {"]", true, ']', kBarometricToken, 1013.25, 1014.25},
+      {"[", true, '[', kBarometricToken, 1014.25, 1013.25},
+      {"U: feet, the same height", true, 'U', kAltitudeToken, 50, 50 / 0.3048},
+      {"u: metres again", true, 'u', kAltitudeToken, 50 / 0.3048, 50},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(Variable(c.token), c.before) << c.what;
+    const Reply reply = c.character ? panel_->OnChar(c.key) : panel_->OnKey(c.key);
+    EXPECT_EQ(reply, Reply::kRedraw) << c.what;
+    EXPECT_DOUBLE_EQ(Variable(c.token), c.after) << c.what;
+  }
+  EXPECT_EQ(Variable(kUnitSystemToken), kMetresUnitSystem);
+  panel_->OnKey(VK_RIGHT);
+  panel_->OnChar(']');
+  panel_->OnKey(VK_UP);
+  const std::string strip = Strip();
+  EXPECT_NE(strip.find("climb +0.50 m/s   altitude 50 m (units metres)"), std::string::npos)
+      << strip;
+  EXPECT_NE(strip.find("baro 1014.25 hPa   airspeed 2.7 kt = 5 km/h"), std::string::npos) << strip;
+  EXPECT_NE(strip.find("key events sent: none yet"), std::string::npos) << strip;
+  panel_->OnChar('U');
+  EXPECT_NE(Strip().find("altitude 164 ft (units feet)"), std::string::npos) << Strip();
+  EXPECT_EQ(panel_->OnKey('X'), Reply::kNothing);
+  EXPECT_EQ(panel_->OnChar('x'), Reply::kNothing);
+  EXPECT_EQ(panel_->OnChar('q'), Reply::kClose);
+  EXPECT_EQ(panel_->OnChar(27), Reply::kClose);
+}
+
+// The knob's steps reach the aircraft that every gauge reads; the strip
+// shows them and the setting they made, newest first.
+TEST_F(LivePanelTest, KeyEventsOfTheGaugesAreSaidAndShown) {
+  Open({"airbrakelever", "altimeterkm"});
+  // The altimeter beside the lever: 16 + 200 + 16 pixels in, 16 down.
+  panel_->PointerDown(272, 296);
+  panel_->PointerUp(272, 296);
+  panel_->PointerDown(30, 173);  // the lever, 14 pixels from its left edge
+  panel_->PointerUp(30, 173);
+  EXPECT_EQ(Said("key event"),
+            (std::vector<std::string>{"key event 0x1015B 1", "key event 0x100FA 16320"}));
+  EXPECT_EQ(Variable(kBarometricToken), 1014.25);
+  EXPECT_EQ(scene_->aircraft().air_brake_position(), 16320u);
+  const std::string strip = Strip();
+  EXPECT_NE(strip.find("key events sent:  0x100FA 16320  0x1015B 1"), std::string::npos) << strip;
+  EXPECT_NE(strip.find("baro 1014.25 hPa"), std::string::npos) << strip;
+}
+
+// The lever's hotspot keeps the pointer from the press: a drag far out of
+// the gauge still moves the knob to its end; the release ends it, and a
+// move without the button or after the release sends nothing.
+TEST_F(LivePanelTest, TheHotspotPressedKeepsThePointerUntilTheRelease) {
+  Open({"airbrakelever"});
+  panel_->PointerDown(100, 100);
+  EXPECT_TRUE(panel_->captured());
+  panel_->PointerMove(-500, 100, true);  // far left of the gauge: fully out
+  panel_->PointerMove(-500, 100, true);  // not moved: nothing
+  panel_->PointerMove(900, 100, false);  // no button: nothing
+  panel_->PointerUp(900, 100);           // the lever takes no release
+  EXPECT_FALSE(panel_->captured());
+  panel_->PointerMove(150, 100, true);  // no hotspot holds the pointer now
+  EXPECT_EQ(Said("mouse event"), (std::vector<std::string>{"mouse event 0x20000000 at 100,100",
+                                                           "mouse event 0x00800000 at -500,100"}));
+  EXPECT_EQ(Said("key event"),
+            (std::vector<std::string>{"key event 0x100FA 8160", "key event 0x100FA 16320"}));
+  panel_->PointerDown(500, 500);  // outside every gauge
+  EXPECT_FALSE(panel_->captured());
+}
+
+// Held still on the knob, the button repeats every update from half a
+// second on; the clock runs `rate` updates a second, at most four at a
+// time, none while paused, and '.' runs one.
+TEST_F(LivePanelTest, TheClockRunsUpdatesAndTheHeldButtonRepeats) {
+  Open({"altimeterkm"});
+  panel_->PointerDown(40, 280);  // the knob's right half takes press and hold
+  for (int update = 1; update <= 12; ++update)
+    EXPECT_EQ(panel_->OnTimer((update + 0.5) / 18), Reply::kRedraw) << update;
+  // Presses at update 0, repeats from update 9 (half of 18) on.
+  EXPECT_EQ(Said("mouse event 0x00200000").size(), 12u - 8u);
+  EXPECT_EQ(Variable(kBarometricToken), 1013.25 + 1 + 4);
+  panel_->PointerUp(40, 280);
+  EXPECT_EQ(panel_->OnChar(' '), Reply::kRedraw);  // paused
+  EXPECT_EQ(panel_->OnTimer(5.0), Reply::kNothing);
+  EXPECT_NE(Strip().find("paused at 18 updates/s"), std::string::npos) << Strip();
+  const size_t said = said_.size();
+  EXPECT_EQ(panel_->OnChar('.'), Reply::kRedraw);  // one update, still paused
+  EXPECT_EQ(panel_->OnTimer(6.0), Reply::kNothing);
+  EXPECT_EQ(panel_->OnChar(' '), Reply::kRedraw);  // on again, from now
+  EXPECT_EQ(panel_->OnTimer(6.0), Reply::kNothing);
+  EXPECT_EQ(panel_->OnTimer(6.0 + 1.5 / 18), Reply::kRedraw);
+  EXPECT_EQ(said_.size(), said) << "nothing is held, nothing is said";
+  EXPECT_TRUE(panel_->error().empty()) << panel_->error();
+}
+
+}  // namespace
+}  // namespace gauge_test
