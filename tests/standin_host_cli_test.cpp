@@ -97,7 +97,7 @@ TEST(StandinHostProgram, HelpShowsRangesAndDefaults) {
     for (const char* part : {"--set TOKEN=VALUE", "0 to 4294967295", "--width PIXELS", "1 to 16384",
                              "--updates N", "0 to 100000; default 1", "--click X,Y[,EVENT]",
                              "-100000 to 100000", "default 0x20000000", "--time-limit SECONDS",
-                             "0 to 3600", "(0: no limit); default 5", "--help, -h"})
+                             "0.001 to\n", "3600 (0: no limit); default 5", "--help, -h"})
       EXPECT_NE(run.out.find(part), std::string::npos) << shown << ": no \"" << part << "\" in:\n" << run.out;
     EXPECT_EQ(run.out.find("gauge \""), std::string::npos) << shown << ": the module was run";
   }
