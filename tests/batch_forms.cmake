@@ -12,11 +12,8 @@
 #   32 characters and %2 a name of 8, the longest README.TXT allows.
 # The table proves itself first: each form's example line must be caught.
 cmake_minimum_required(VERSION 3.25)
-foreach(var ZIP_FILE UNZIP WORK_DIR)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "${var} is not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/script_checks.cmake)
+require_variables(ZIP_FILE UNZIP WORK_DIR)
 
 # form | regular expression over the line in lower case | an example line
 set(names "")

@@ -73,8 +73,9 @@ TEST_F(LivePanelTest, KeysChangeTheAircraftAndTheStripShowsIt) {
       {"PgUp once more", false, VK_PRIOR, kAltitudeToken, 0, 50},
       {"Right: 5 km/h in knots", false, VK_RIGHT, kAirspeedToken, 0, 5 * 0.54},
       {"Left", false, VK_LEFT, kAirspeedToken, 5 * 0.54, 0},
-      {"]", true, ']', kBarometricToken, 1013.25, 1014.25},
-      {"[", true, '[', kBarometricToken, 1014.25, 1013.25},
+      // Token 75 counts hPa from 955, the label the unturned disk shows.
+      {"]", true, ']', kBarometricToken, 1013.25 - 955, 1014.25 - 955},
+      {"[", true, '[', kBarometricToken, 1014.25 - 955, 1013.25 - 955},
       {"U: feet, the same height", true, 'U', kAltitudeToken, 50, 50 / 0.3048},
       {"u: metres again", true, 'u', kAltitudeToken, 50 / 0.3048, 50},
   };
@@ -112,7 +113,7 @@ TEST_F(LivePanelTest, KeyEventsOfTheGaugesAreSaidAndShown) {
   panel_->PointerUp(30, 173);
   EXPECT_EQ(Said("key event"),
             (std::vector<std::string>{"key event 0x1015B 1", "key event 0x100FA 16320"}));
-  EXPECT_EQ(Variable(kBarometricToken), 1014.25);
+  EXPECT_EQ(Variable(kBarometricToken), 1014.25 - 955);
   EXPECT_EQ(scene_->aircraft().air_brake_position(), 16320u);
   const std::string strip = Strip();
   EXPECT_NE(strip.find("key events sent:  0x100FA 16320  0x1015B 1"), std::string::npos) << strip;
@@ -150,7 +151,7 @@ TEST_F(LivePanelTest, TheClockRunsUpdatesAndTheHeldButtonRepeats) {
     EXPECT_EQ(panel_->OnTimer((update + 0.5) / 18), Reply::kRedraw) << update;
   // Presses at update 0, repeats from update 9 (half of 18) on.
   EXPECT_EQ(Said("mouse event 0x00200000").size(), 12u - 8u);
-  EXPECT_EQ(Variable(kBarometricToken), 1013.25 + 1 + 4);
+  EXPECT_EQ(Variable(kBarometricToken), 1013.25 + 1 + 4 - 955);
   panel_->PointerUp(40, 280);
   EXPECT_EQ(panel_->OnChar(' '), Reply::kRedraw);  // paused
   EXPECT_EQ(panel_->OnTimer(5.0), Reply::kNothing);

@@ -13,16 +13,8 @@
 #   for file, and nothing else has changed;
 # - after an uninstall the tree equals the tree before the install.
 cmake_minimum_required(VERSION 3.25)
-foreach(var ZIP_FILE UNZIP WINE WORK_DIR)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "${var} is not set")
-  endif()
-endforeach()
-set(failures 0)
-macro(fail text)
-  message(SEND_ERROR "${text}")
-  math(EXPR failures "${failures} + 1")
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/script_checks.cmake)
+require_variables(ZIP_FILE UNZIP WINE WORK_DIR)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/unpacked)

@@ -13,16 +13,8 @@
 #   module's own version resource carries it, and the zip is named for the
 #   newest of the dated modules' versions.
 cmake_minimum_required(VERSION 3.25)
-foreach(var ZIP_FILE MODULE_DIR PANEL_DIR WORK_DIR UNZIP)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "${var} is not set")
-  endif()
-endforeach()
-set(failures 0)
-macro(fail text)
-  message(SEND_ERROR "${text}")
-  math(EXPR failures "${failures} + 1")
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/script_checks.cmake)
+require_variables(ZIP_FILE MODULE_DIR PANEL_DIR WORK_DIR UNZIP)
 
 get_filename_component(name ${ZIP_FILE} NAME_WE)
 set(modules vario10 altimeterkm airbrakelever airspeed160)

@@ -160,7 +160,8 @@ TEST(SharedAircraft, EveryHostReadsAndChangesTheOneAircraft) {
   for (auto& host : hosts) {
     EXPECT_EQ(&host->aircraft(), &aircraft);
     EXPECT_EQ(host->air_brake_position(), 8160u);
-    EXPECT_EQ(host->Variable(standin::kBarometricToken), standin::kStandardPressure + 1);
+    EXPECT_EQ(host->Variable(standin::kBarometricToken),
+              standin::BarometricTokenFromHectopascals(standin::kStandardPressure + 1));
     EXPECT_EQ(host->Variable(kAirspeedToken), 200.0);
   }
   auto* needle = reinterpret_cast<NeedleElement*>(airspeed.Elements()[1]);
@@ -169,7 +170,8 @@ TEST(SharedAircraft, EveryHostReadsAndChangesTheOneAircraft) {
       {0x100FA, 8160}, {0x1015B, 1}, {0x1015B, 1}, {0x1015C, 1}};
   EXPECT_EQ(aircraft.TakeKeyEvents(), sent);
   EXPECT_TRUE(aircraft.TakeKeyEvents().empty()) << "key events are taken once";
-  EXPECT_EQ(alone.Variable(standin::kBarometricToken), standin::kStandardPressure);
+  EXPECT_EQ(alone.Variable(standin::kBarometricToken),
+            standin::BarometricTokenFromHectopascals(standin::kStandardPressure));
   EXPECT_EQ(alone.Variable(kAirspeedToken), 0.0);
   EXPECT_EQ(alone.air_brake_position(), 0u);
   for (auto& host : hosts) {

@@ -12,11 +12,8 @@
 # built, without tests. Fails naming every file that differs.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(var SOURCE_DIR WORK_DIR)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "${var} is not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/script_checks.cmake)
+require_variables(SOURCE_DIR WORK_DIR)
 if(NOT DEFINED GENERATOR)
   set(GENERATOR Ninja)
 endif()
