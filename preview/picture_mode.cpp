@@ -1,13 +1,23 @@
 #include "preview/run_modes.h"
 
+#include "preview/flight_driver.h"
+
 namespace preview {
 
 // `updates` callback rounds, the last one drawn.
 std::optional<Failure> RunPicture(const Options& options, Outputs* outputs) {
+  // With --fly the glider flies before each round, 1/rate seconds a round.
+  std::optional<flight::ThermalField> field;
+  if (auto failure = ReadFlightField(options, outputs, &field)) return failure;
   std::unique_ptr<preview::Scene> scene;
   if (auto failure = BuildScene(options, outputs, &scene)) return failure;
   if (auto failure = outputs->Check(options.output)) return failure;
-  for (int i = 1; i < options.updates; ++i) scene->Update();
+  std::optional<FlightDriver> flight;
+  if (field) flight.emplace(scene->aircraft(), options.rate, std::move(*field));
+  for (int i = 1; i <= options.updates; ++i) {
+    if (flight) flight->Fly();
+    if (i < options.updates) scene->Update();
+  }
   const draw::Canvas& picture = scene->Render();
   if (auto trouble = scene->Trouble()) return Failure{*trouble};
   return WritePicture(*outputs, picture, options.output);
