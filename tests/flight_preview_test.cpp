@@ -89,6 +89,11 @@ TEST_F(FlightPreviewTest, TheLeverPulledOutMakesTheGliderSinkFaster) {
   EXPECT_NEAR(Climb(), -speed / 7, 1e-9);
   RunTo(37);
   EXPECT_NEAR(before - Altitude(), speed / 7 * 19 / 18, 1e-9) << "19 updates at 1 in 7";
+  // In feet the altimeter is handed the same height in feet.
+  panel_->OnChar('U');
+  RunTo(38);
+  EXPECT_NEAR(Altitude() * 0.3048, flight_->glider().state().altitude, 1e-9);
+  EXPECT_NEAR(flight_->glider().state().altitude, 1000 - speed / 34 - speed / 7 * 20 / 18, 1e-9);
   std::string strip;
   for (const std::string& line : panel_->StatusLines()) strip += line + "\n";
   EXPECT_NE(strip.find("flying: brakes 100% out"), std::string::npos) << strip;
@@ -104,6 +109,7 @@ TEST_F(FlightPreviewTest, TheLeverPulledOutMakesTheGliderSinkFaster) {
 // of a trace.
 TEST_F(FlightPreviewTest, ARecordedFlightPlayedBackGivesTheSamePictures) {
   Fly({kPanel, kPanel + 4}, flight::ThermalField::Default());
+  const std::string not_ours = Write("fly_flight_0001.csv", "a file the preview did not write");
   ASSERT_EQ(panel_->OnChar('R'), preview::LivePanel::Reply::kRedraw);
   panel_->Start(0);
   const int kFrames = 21, kEvery = 36;  // a picture every two seconds, to 40 s
@@ -120,7 +126,9 @@ TEST_F(FlightPreviewTest, ARecordedFlightPlayedBackGivesTheSamePictures) {
   EXPECT_EQ(flight_->glider().state().air_brakes, 0.5) << "the knob moved the brakes";
   EXPECT_EQ(panel_->OnChar('R'), preview::LivePanel::Reply::kRedraw);
   ASSERT_TRUE(panel_->error().empty()) << panel_->error();
-  const std::string flight = File("fly_flight_0001.csv");
+  const std::string flight = File("fly_flight_0002.csv");  // the next free name
+  EXPECT_EQ(gauge_test::ReadFileText(not_ours), "a file the preview did not write");
+  EXPECT_EQ(Files("~*"), std::vector<std::string>{}) << "no temporary file left";
   ASSERT_EQ(said_.back(), "wrote " + flight + " (" + std::to_string(update_ + 1) + " rows)");
 
   std::vector<std::string> args = {"--panel"};
