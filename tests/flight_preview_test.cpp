@@ -127,7 +127,8 @@ TEST_F(FlightPreviewTest, ARecordedFlightPlayedBackGivesTheSamePictures) {
   EXPECT_EQ(panel_->OnChar('R'), preview::LivePanel::Reply::kRedraw);
   ASSERT_TRUE(panel_->error().empty()) << panel_->error();
   const std::string flight = File("fly_flight_0002.csv");  // the next free name
-  EXPECT_EQ(gauge_test::ReadFileText(not_ours), "a file the preview did not write");
+  EXPECT_TRUE(gauge_test::ReadFileText(not_ours) == "a file the preview did not write")
+      << "a file the preview did not write was written over";
   EXPECT_EQ(Files("~*"), std::vector<std::string>{}) << "no temporary file left";
   ASSERT_EQ(said_.back(), "wrote " + flight + " (" + std::to_string(update_ + 1) + " rows)");
 
