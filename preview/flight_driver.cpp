@@ -18,7 +18,18 @@ std::optional<Failure> ReadThermals(const std::string& shown, flight::ThermalFie
 }
 
 FlightDriver::FlightDriver(standin::Aircraft& aircraft, double rate, flight::ThermalField field)
-    : aircraft_(aircraft), rate_(rate), glider_(flight::Ask21(), std::move(field)) {}
+    : aircraft_(aircraft), rate_(rate), glider_(flight::Ask21(), std::move(field)) {
+  // An altitude or airspeed set before (--set) is where the glider starts.
+  flight::GliderState start;
+  const auto& set = aircraft_.variables();
+  if (set.count(host_words::kAltitudeToken)) {
+    const double altitude = aircraft_.Variable(host_words::kAltitudeToken);
+    start.altitude = Feet() ? altitude * host_words::kMetresPerFoot : altitude;
+  }
+  if (set.count(host_words::kAirspeedToken))
+    start.airspeed = aircraft_.Variable(host_words::kAirspeedToken) / flight::kKnotsPerMetrePerSecond;
+  glider_.Place(start);
+}
 
 // The altimeter reads any unit system but metres' as feet.
 bool FlightDriver::Feet() const {

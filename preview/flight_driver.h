@@ -30,6 +30,9 @@ std::optional<Failure> ReadThermals(const std::string& shown, flight::ThermalFie
 
 class FlightDriver {
  public:
+  // The glider starts north-bound at 1000 m and 90 km/h, or at the altitude
+  // and airspeed the aircraft was given before (the command line's --set);
+  // `rate` updates a second.
   FlightDriver(standin::Aircraft& aircraft, double rate,
                flight::ThermalField field = flight::ThermalField::Default());
 

@@ -101,6 +101,18 @@ TEST_F(FlightPreviewTest, TheLeverPulledOutMakesTheGliderSinkFaster) {
   EXPECT_TRUE(panel_->error().empty()) << panel_->error();
 }
 
+// The glider starts at the altitude and airspeed set before it flies (the
+// command line's --set), in the unit system's unit, else at 1000 m, 90 km/h.
+TEST_F(FlightPreviewTest, TheGliderStartsWhereTheVariablesWereSet) {
+  Fly({"vario10"}, flight::ThermalField());
+  EXPECT_EQ(flight_->glider().state().altitude, 1000);
+  EXPECT_DOUBLE_EQ(flight_->glider().state().airspeed, 25);
+  scene_->Set({{kUnitSystemToken, kFeetUnitSystem}, {kAltitudeToken, 5000}, {kAirspeedToken, 54}});
+  const preview::FlightDriver set(scene_->aircraft(), 18, flight::ThermalField());
+  EXPECT_DOUBLE_EQ(set.glider().state().altitude, 5000 * 0.3048);
+  EXPECT_DOUBLE_EQ(set.glider().state().airspeed, 100 / 3.6);
+}
+
 // A flight through the default field's first core, with the knob pulled
 // half out on the way and the airspeed changed, recorded with R from the
 // first update and played back by `gauge_preview --trace` at the same
