@@ -14,6 +14,15 @@ const char kUsage[] =
     "         [options] -o OUTPUT\n"
     "       gauge_preview MODULE.gau|--panel ...|--panel-cfg ... --window [--rate N]\n"
     "         [--trace FLIGHT.csv] [options] [-o PICTURE_PREFIX]\n"
+    "       gauge_preview MODULE.gau|--panel ...|--panel-cfg ... --fly\n"
+    "         [--thermals CORES.csv] [--window | --updates N -o OUTPUT] [options]\n"
+    "  --fly: an ASK 21 glider flies the aircraft through thermals (--thermals:\n"
+    "  a CSV of cores x,y,radius,strength in metres and m/s; default: a built-in\n"
+    "  field), from the --set altitude and airspeed (default 1000 m, 90 km/h),\n"
+    "  setting climb, altitude and airspeed at every update; the\n"
+    "  lever's knob works its air brakes, Right/Left its airspeed (5 km/h),\n"
+    "  PgUp/PgDn its height; in the window R records the flight and R again\n"
+    "  writes it as PREFIX_flight_0001.csv, a trace that --trace plays back.\n"
     "  --width 1..2048, --updates 1..1000000, --click X,Y from -65536 to 65536,\n"
     "  --rate 1..1000 rounds a second (default 18), --fps 0.01..1000,\n"
     "  --panel-window 0..99, --time-limit SECONDS 0.001..3600 for each call into\n"
@@ -35,13 +44,14 @@ Failure BadValue(const std::string& option, const std::string& value, const std:
 bool IsFlag(const std::string& name) {
   return name == "--no-scale" || name == "--outlines" || name == "--whole-sprites" ||
          name == "--panel" || name == "--sheet-only" || name == "--help" || name == "-h" ||
-         name == "--window";
+         name == "--window" || name == "--fly";
 }
 
 bool TakesValue(const std::string& name) {
   return name == "-o" || name == "--trace" || name == "--width" || name == "--updates" ||
          name == "--set" || name == "--click" || name == "--panel-cfg" || name == "--gauges" ||
-         name == "--panel-window" || name == "--rate" || name == "--fps" || name == "--time-limit";
+         name == "--panel-window" || name == "--rate" || name == "--fps" || name == "--time-limit" ||
+         name == "--thermals";
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -76,6 +86,7 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
   bool given_output = false, given_trace = false, given_width = false, given_updates = false;
   bool given_panel_cfg = false, given_gauges = false, given_panel_window = false;
   bool given_rate = false, given_fps = false, given_time_limit = false;
+  bool given_thermals = false;
   bool only_modules = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -100,6 +111,7 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
       if (name == "--sheet-only") options->sheet_only = true;
       if (name == "--help" || name == "-h") options->help = true;
       if (name == "--window") options->window = true;
+      if (name == "--fly") options->fly = true;
       continue;
     }
     if (!TakesValue(name)) return Usage("unknown option " + Quoted(name));
@@ -124,6 +136,10 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
       if (auto failure = once(&given_trace)) return failure;
       if (value.empty()) return Usage("--trace needs a file name, not ''");
       options->trace = value;
+    } else if (name == "--thermals") {
+      if (auto failure = once(&given_thermals)) return failure;
+      if (value.empty()) return Usage("--thermals needs a file name, not ''");
+      options->thermals = value;
     } else if (name == "--width") {
       if (auto failure = once(&given_width)) return failure;
       int64_t width = 0;
@@ -184,7 +200,10 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
   if (options->panel_cfg.empty() && options->modules.empty()) return Usage("no module given");
   if (options->window && (given_fps || given_updates || options->sheet_only))
     return Usage("--fps, --updates and --sheet-only are for pictures, not --window");
-  if (options->trace.empty() && !options->window && (given_rate || given_fps))
+  if (options->fly && !options->trace.empty())
+    return Usage("--fly flies the aircraft itself: give it no --trace");
+  if (!options->fly && given_thermals) return Usage("--thermals goes with --fly");
+  if (options->trace.empty() && !options->window && ((given_rate && !options->fly) || given_fps))
     return Usage("--rate and --fps go with --trace or --window");
   if (options->output.empty() && !options->window) return Usage("no output given (-o FILE)");
   if (options->sheet_only && options->trace.empty()) return Usage("--sheet-only needs --trace");

@@ -51,6 +51,8 @@ struct Options {
   double fps = 0.0;            // trace frames a second; 0: one at each row
   bool help = false;
   bool window = false;  // a live window instead of pictures
+  bool fly = false;     // a glider flies the aircraft (preview/flight_driver.h)
+  std::string thermals;  // its field's CSV; empty: the built-in field
   // Milliseconds a call into a module may take; 0: no limit.
   uint32_t time_limit = standin::kDefaultCallTimeLimit;
 };

@@ -23,7 +23,8 @@ constexpr double kSlowest = 1.0 / 16, kFastest = 16;
 
 const char* const kHelp[] = {
     "Up/Down climb  PgUp/PgDn altitude  Left/Right airspeed  U units  [ ] baro  0 climb 0",
-    "Space pause  . one update  + - trace speed  Home trace start  S save PNG  Esc quit",
+    "Space pause  . one update  + - trace speed  Home trace start  S save PNG  Esc quit"
+    "  R record (--fly)",
 };
 
 }  // namespace
@@ -109,6 +110,16 @@ void LivePanel::PointerUp(int x, int y) {
 // --- Keys --------------------------------------------------------------------
 
 LivePanel::Reply LivePanel::OnKey(unsigned key) {
+  if (FlightDriver* flight = options_.flight) {
+    // The glider holds the climb rate; its airspeed and height are the pilot's.
+    switch (key) {
+      case VK_UP: case VK_DOWN: return Reply::kNothing;
+      case VK_PRIOR: flight->AddAltitude(kAltitudeStep); return Reply::kRedraw;
+      case VK_NEXT: flight->AddAltitude(-kAltitudeStep); return Reply::kRedraw;
+      case VK_RIGHT: flight->AddAirspeed(kAirspeedStep); return Reply::kRedraw;
+      case VK_LEFT: flight->AddAirspeed(-kAirspeedStep); return Reply::kRedraw;
+    }
+  }
   switch (key) {
     case VK_UP: Add(kClimbToken, kClimbStep * host_words::kClimbRatePerMetrePerSecond); break;
     case VK_DOWN: Add(kClimbToken, -kClimbStep * host_words::kClimbRatePerMetrePerSecond); break;
@@ -124,7 +135,14 @@ LivePanel::Reply LivePanel::OnKey(unsigned key) {
 
 LivePanel::Reply LivePanel::OnChar(unsigned c) {
   switch (c) {
-    case '0': Set(kClimbToken, 0); break;
+    case '0':
+      if (options_.flight) return Reply::kNothing;
+      Set(kClimbToken, 0);
+      break;
+    case 'r': case 'R':
+      if (!options_.flight) return Reply::kNothing;
+      Record();
+      break;
     case 'u': case 'U': {
       // The same height in the other unit.
       const double altitude = Variable(kAltitudeToken);
@@ -146,24 +164,51 @@ LivePanel::Reply LivePanel::OnChar(unsigned c) {
     case '+': case '=': speed_ = std::min(kFastest, speed_ * 2); break;
     case '-': speed_ = std::max(kSlowest, speed_ / 2); break;
     case 's': case 'S': WritePicture(); break;
-    case 'q': case 'Q': case 27: return Reply::kClose;
+    case 'q': case 'Q': case 27:
+      if (options_.flight && options_.flight->recording()) Record();  // kept, not lost
+      return Reply::kClose;
     default: return Reply::kNothing;
   }
   return error_.empty() ? Reply::kRedraw : Reply::kClose;
 }
 
-void LivePanel::WritePicture() {
-  if (!frame_ || !options_.outputs) return;
+std::string LivePanel::FreeName(const std::string& kind, const std::string& ext,
+                                int* count) const {
   std::string name;
   do {
     char number[16];
-    std::snprintf(number, sizeof number, "_%04d.png", ++pictures_);
-    name = options_.picture_prefix + number;
+    std::snprintf(number, sizeof number, "_%04d.", ++*count);
+    name = options_.picture_prefix + kind + number + ext;
   } while (GetFileAttributesW(standin::NativeWidePath(name).c_str()) != INVALID_FILE_ATTRIBUTES);
+  return name;
+}
+
+void LivePanel::WritePicture() {
+  if (!frame_ || !options_.outputs) return;
+  const std::string name = FreeName("", "png", &pictures_);
   // Written whole under a temporary name beside it, then renamed.
   if (auto failure = options_.outputs->Write(*frame_, name)) return Fail(failure->message);
   Say("wrote " + name + " (" + std::to_string(frame_->width()) + " x " +
       std::to_string(frame_->height()) + ")");
+}
+
+// R: a recording starts at the next update; the second R writes it, under a
+// name no file has, as the trace --trace plays back at the same rate.
+void LivePanel::Record() {
+  FlightDriver& flight = *options_.flight;
+  if (!flight.recording()) {
+    flight.StartRecording();
+    Say("recording the flight");
+    return;
+  }
+  const size_t rows = flight.recorded_rows();
+  const std::string text = flight.StopRecording();
+  if (!options_.outputs) return;
+  const std::string name = FreeName("_flight", "csv", &flights_);
+  if (auto failure = options_.outputs->WriteBytes(std::vector<uint8_t>(text.begin(), text.end()),
+                                                  name))
+    return Fail(failure->message);
+  Say("wrote " + name + " (" + std::to_string(rows) + " rows)");
 }
 
 // --- Updates -----------------------------------------------------------------
@@ -179,6 +224,7 @@ void LivePanel::Update() {
     scene_.Set(TraceAt(options_.trace, trace_time_));
     trace_time_ = std::min(trace_time_ + speed_ / options_.rate, TraceEnd());
   }
+  if (options_.flight) options_.flight->Fly();
   if (captured_ && ++held_updates_ >= options_.rate / 2) Deliver(kRepeat);
   picture_ = scene_.Render();
   frame_ = &picture_;
@@ -229,6 +275,11 @@ std::vector<std::string> LivePanel::StatusLines() const {
     std::snprintf(line, sizeof line, "   trace %.2f of %.2f s, x%g%s", trace_time_, TraceEnd(),
                   speed_, trace_time_ >= TraceEnd() ? ", at its end" : "");
     timing += line;
+  }
+  if (const FlightDriver* flight = options_.flight) {
+    timing += "   flying: " + flight->Status();
+    if (flight->recording())
+      timing += "   recording " + std::to_string(flight->recorded_rows()) + " rows (R writes)";
   }
   lines.push_back(timing);
   std::string keys = "key events sent:";

@@ -31,6 +31,13 @@
 //   + / -            trace twice / half as fast
 //   S                writes the frame as a PNG     Esc, Q  closes the window
 //
+// With a glider flying the panel (LiveOptions::flight, --fly) the glider
+// sets climb rate, altitude and airspeed at every update: Right / Left set
+// its airspeed, PgUp / PgDn move it up and down, Up, Down and 0 do nothing,
+// the lever's knob works its air brakes, and
+//   R                starts recording the flight; R again (or Esc, Q)
+//                    writes it as PREFIX_flight_0001.csv, a trace
+//
 // It says one line for every key event a gauge sends ("key event 0x100FA
 // 8160"), for every mouse event delivered and for every picture written.
 // The variables are the scene's aircraft's: a key event's effect (the
@@ -44,6 +51,7 @@
 #include <string>
 #include <vector>
 
+#include "preview/flight_driver.h"
 #include "preview/output_file.h"
 #include "preview/scene.h"
 #include "preview/trace_file.h"
@@ -63,6 +71,7 @@ struct LiveOptions {
   std::vector<TraceRow> trace;   // played in real time when not empty
   std::string picture_prefix;    // S writes PREFIX_0001.png, PREFIX_0002.png, ...
   const Outputs* outputs = nullptr;  // writes them, never over an input
+  FlightDriver* flight = nullptr;    // the glider flying the panel, if one does
   // Where the lines go; stdout, flushed, when not set.
   std::function<void(const std::string&)> say;
 };
@@ -125,6 +134,9 @@ class LivePanel {
   void Update();
   void Restart(double now);
   void WritePicture();
+  void Record();
+  // The next PREFIX_<kind>_0001.<ext> ... name that names no file yet.
+  std::string FreeName(const std::string& kind, const std::string& ext, int* count) const;
   double TraceStart() const { return options_.trace.empty() ? 0 : options_.trace.front().time; }
   double TraceEnd() const { return options_.trace.empty() ? 0 : options_.trace.back().time; }
 
@@ -147,6 +159,7 @@ class LivePanel {
 
   std::deque<std::string> key_events_;  // newest first
   int pictures_ = 0;
+  int flights_ = 0;
   std::string error_;
 };
 

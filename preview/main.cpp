@@ -57,6 +57,13 @@
 //                     keys (preview/live_window.h); a trace plays in real
 //                     time; S writes PREFIX_0001.png, ... (PREFIX from -o,
 //                     else the window's name)
+//   --fly             an ASK 21 glider flies the aircraft (preview/flight_driver.h):
+//                     climb, altitude and airspeed set at every update, the
+//                     lever's knob working its air brakes; in the window
+//                     Right/Left set its airspeed and R records the flight
+//                     as PREFIX_flight_0001.csv, a trace
+//   --thermals FILE   the thermals it flies through: a CSV of cores
+//                     (x,y,radius,strength); default: a built-in field
 //   -o FILE           the picture to write (a trace: the prefix)
 //   --time-limit SECONDS  how long one call into a module may take before
 //                     the program names it and ends (0 to 3600, default 5,

@@ -53,15 +53,21 @@ std::optional<Failure> Outputs::Check(const std::string& shown, bool absent) con
 std::optional<Failure> Outputs::Write(const draw::Canvas& picture, const std::string& shown,
                                       bool absent, draw::PngCompression compression) const {
   if (auto failure = Check(shown, absent)) return failure;
+  // Encoded whole in memory first, then written by its wide path.
+  const std::vector<uint8_t> bytes = draw::EncodePng(picture, compression);
+  if (bytes.empty()) return Failure{shown + ": writing failed (out of memory encoding it)"};
+  return WriteBytes(bytes, shown, true);
+}
+
+std::optional<Failure> Outputs::WriteBytes(const std::vector<uint8_t>& bytes,
+                                           const std::string& shown, bool absent) const {
+  if (auto failure = Check(shown, absent)) return failure;
   const std::wstring path = standin::NativeWidePath(shown);
   const std::wstring folder = FolderOf(path);
   static unsigned serial = 0;
   const std::string temp_name = "~gauge_preview_" + std::to_string(GetCurrentProcessId()) + "_" +
                                 std::to_string(++serial) + ".tmp";
   TempFile temp{folder + L"\\" + std::wstring(temp_name.begin(), temp_name.end())};
-  // Encoded whole in memory first, then written by its wide path.
-  const std::vector<uint8_t> bytes = draw::EncodePng(picture, compression);
-  if (bytes.empty()) return Failure{shown + ": writing failed (out of memory encoding it)"};
   std::string why;
   if (!draw::WriteFileBytes(temp.path, bytes, &why))
     return Failure{shown + ": " + ErrorNumbersInWords(why)};  // preview/windows_errors.h

@@ -37,6 +37,10 @@ class Outputs {
       const draw::Canvas& picture, const std::string& shown, bool absent = false,
       draw::PngCompression compression = draw::PngCompression::kSmall) const;
 
+  // The same for a file of `bytes` (a recorded flight's CSV).
+  std::optional<Failure> WriteBytes(const std::vector<uint8_t>& bytes, const std::string& shown,
+                                    bool absent = false) const;
+
   // Deletes a file an earlier run left (never an input).
   std::optional<Failure> Remove(const std::string& shown) const;
 

@@ -1,17 +1,24 @@
 #include "preview/run_modes.h"
 
+#include "preview/flight_driver.h"
 #include "preview/interrupt.h"
 
 namespace preview {
 
 // `updates` callback rounds, the last one drawn.
 std::optional<Failure> RunPicture(const Options& options, Outputs* outputs) {
+  // With --fly the glider flies before each round, 1/rate seconds a round.
+  std::optional<flight::ThermalField> field;
+  if (auto failure = ReadFlightField(options, outputs, &field)) return failure;
   std::unique_ptr<preview::Scene> scene;
   if (auto failure = BuildScene(options, outputs, &scene)) return failure;
   if (auto failure = outputs->Check(options.output)) return failure;
-  for (int i = 1; i < options.updates; ++i) {
+  std::optional<FlightDriver> flight;
+  if (field) flight.emplace(scene->aircraft(), options.rate, std::move(*field));
+  for (int i = 1; i <= options.updates; ++i) {
     if (auto failure = InterruptFailure()) return failure;  // Ctrl-C
-    scene->Update();
+    if (flight) flight->Fly();
+    if (i < options.updates) scene->Update();
   }
   const draw::Canvas& picture = scene->Render();
   if (auto trouble = scene->Trouble()) return Failure{*trouble};

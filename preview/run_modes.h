@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "flight_model/thermal_field.h"
 #include "preview/command_line.h"
 #include "preview/failure.h"
 #include "preview/output_file.h"
@@ -30,6 +31,12 @@ std::optional<Failure> BuildScene(const Options& options, Outputs* outputs,
 std::optional<Failure> WritePicture(
     const Outputs& outputs, const draw::Canvas& canvas, const std::string& path,
     bool absent = false, draw::PngCompression compression = draw::PngCompression::kSmall);
+
+// With --fly, the field the glider flies through: --thermals read (and
+// made an input no output may name), else the built-in field; nothing
+// without --fly.
+std::optional<Failure> ReadFlightField(const Options& options, Outputs* outputs,
+                                       std::optional<flight::ThermalField>* field);
 
 std::optional<Failure> RunPicture(const Options& options, Outputs* outputs);
 std::optional<Failure> RunTrace(const Options& options, Outputs* outputs);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "preview/flight_driver.h"
 #include "standin_host/native_path.h"
 
 namespace preview {
@@ -40,6 +41,18 @@ std::optional<Failure> WritePicture(const Outputs& outputs, const draw::Canvas& 
   if (auto failure = outputs.Write(canvas, path, absent, compression)) return failure;
   std::printf("wrote %s (%d x %d)\n", path.c_str(), canvas.width(), canvas.height());
   return std::nullopt;
+}
+
+std::optional<Failure> ReadFlightField(const Options& options, Outputs* outputs,
+                                       std::optional<flight::ThermalField>* field) {
+  if (!options.fly) return std::nullopt;
+  if (options.thermals.empty()) {
+    *field = flight::ThermalField::Default();
+    return std::nullopt;
+  }
+  outputs->AddInput(options.thermals);
+  field->emplace();
+  return ReadThermals(options.thermals, &**field);
 }
 
 std::optional<Failure> BuildScene(const Options& options, Outputs* outputs,

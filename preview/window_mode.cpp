@@ -26,8 +26,16 @@ std::optional<Failure> RunWindow(const Options& options, Outputs* outputs) {
   // A picture the window may write later is checked now, before it opens.
   if (auto failure = outputs->Check(live.picture_prefix + "_0001.png")) return failure;
   live.outputs = outputs;
+  std::optional<flight::ThermalField> field;
+  if (auto failure = ReadFlightField(options, outputs, &field)) return failure;
+  if (field) {
+    // A flight the window may record later is checked now too.
+    if (auto failure = outputs->Check(live.picture_prefix + "_flight_0001.csv")) return failure;
+  }
   std::unique_ptr<preview::Scene> scene;
   if (auto failure = BuildScene(options, outputs, &scene)) return failure;
+  std::optional<preview::FlightDriver> flight;
+  if (field) live.flight = &flight.emplace(scene->aircraft(), options.rate, std::move(*field));
   preview::LiveWindow window(*scene, std::move(live));
   std::string error;
   if (window.Run(&error) != 0) return Failure{error};
