@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "preview/window_keys.h"
 #include "standin_host/barometric_setting.h"
 #include "standin_host/native_path.h"
 
@@ -19,17 +20,40 @@ constexpr double kClimbStep = 0.5;    // m/s
 constexpr double kAltitudeStep = 50;  // metres or feet
 constexpr double kAirspeedStep = 5;   // km/h
 constexpr double kBaroStep = 1;       // hPa
+constexpr double kReferenceStep = 50; // metres
+constexpr size_t kHelpWidth = 96;     // characters of a strip line of keys
 constexpr double kSlowest = 1.0 / 16, kFastest = 16;
 
-const char* const kHelp[] = {
-    "Up/Down climb  PgUp/PgDn altitude  Left/Right airspeed  U units  [ ] baro  0 climb 0",
-    "Space pause  . one update  + - trace speed  Home trace start  S save PNG  Esc quit",
-};
+// The keys in brief, over as many strip lines as they need (two).
+std::vector<std::string> KeyLines() {
+  std::vector<std::string> lines(1);
+  for (const WindowKey& key : kWindowKeys) {
+    const std::string item = std::string(key.keys) + " " + key.brief;
+    if (!lines.back().empty() && lines.back().size() + 2 + item.size() > kHelpWidth)
+      lines.emplace_back();
+    lines.back() += (lines.back().empty() ? "" : "  ") + item;
+  }
+  return lines;
+}
+
+// Only the clock times of the last second before `now` are kept.
+void Trim(std::deque<double>* times, double now) {
+  while (!times->empty() && times->front() <= now - 1.0) times->pop_front();
+}
+
+// The events of the last second before `now`.
+double PerSecond(const std::deque<double>& times, double now) {
+  return double(std::count_if(times.begin(), times.end(),
+                              [&](double t) { return t > now - 1.0 && t <= now; }));
+}
 
 }  // namespace
 
 LivePanel::LivePanel(Scene& scene, LiveOptions options)
-    : scene_(scene), options_(std::move(options)) {
+    : scene_(scene),
+      options_(std::move(options)),
+      calls_(scene, !options_.clicked_at_start),
+      calls_shown_(options_.calls) {
   trace_time_ = TraceStart();
 }
 
@@ -58,6 +82,7 @@ std::optional<LivePanel::Grip> LivePanel::HotspotAt(int x, int y) const {
 // The key events the gauges sent since the last look, said and kept for
 // the strip; a gauge that faulted ends the run.
 void LivePanel::CheckScene() {
+  calls_.Take(scene_);
   for (const standin::KeyEvent& key : scene_.aircraft().TakeKeyEvents()) {
     const std::string text = standin::Describe(key);
     Say("key event " + text);
@@ -77,7 +102,9 @@ void LivePanel::Deliver(uint32_t event) {
       std::to_string(pointer_y_));
   int gx, gy;
   scene_.GaugePoint(captured_->gauge, pointer_x_, pointer_y_, &gx, &gy);
+  calls_.Take(scene_);  // what came before the handler's own calls
   scene_.gauges()[captured_->gauge]->host->CallHandler(captured_->rect->handler, gx, gy, event);
+  calls_.Take(scene_, captured_->gauge, captured_->rect->handler);
   CheckScene();
 }
 
@@ -133,6 +160,14 @@ LivePanel::Reply LivePanel::OnChar(unsigned c) {
       Set(kAltitudeToken, feet ? altitude * kMetresPerFoot : altitude / kMetresPerFoot);
       break;
     }
+    case '>': Add(kReferenceToken, kReferenceStep * host_words::kReferencePerMetre); break;
+    case '<': Add(kReferenceToken, -kReferenceStep * host_words::kReferencePerMetre); break;
+    case 'h': case 'H': {
+      const double metres = Variable(kAltitudeToken) * (Feet() ? kMetresPerFoot : 1.0);
+      Set(kReferenceToken, metres * host_words::kReferencePerMetre);
+      break;
+    }
+    case 'c': case 'C': calls_shown_ = !calls_shown_; break;
     case ']': Add(kBaroToken, kBaroStep); break;
     case '[': Add(kBaroToken, -kBaroStep); break;
     case ' ':
@@ -182,7 +217,14 @@ void LivePanel::Update() {
   if (captured_ && ++held_updates_ >= options_.rate / 2) Deliver(kRepeat);
   picture_ = scene_.Render();
   frame_ = &picture_;
+  update_times_.push_back(now_);
+  Trim(&update_times_, now_);
   CheckScene();
+}
+
+void LivePanel::NoteFrame(double now) {
+  frame_times_.push_back(now);
+  Trim(&frame_times_, now);
 }
 
 void LivePanel::Start(double now) {
@@ -214,17 +256,23 @@ std::vector<std::string> LivePanel::StatusLines() const {
   char line[256];
   std::vector<std::string> lines;
   std::snprintf(line, sizeof line,
-                "climb %+.2f m/s   altitude %.0f %s   reference %.0f m   baro %.2f hPa   "
-                "airspeed %.1f kt = %.0f km/h",
+                "climb %+.2f m/s   altitude %.0f %s   airspeed %.1f kt = %.0f km/h",
                 Variable(kClimbToken) / host_words::kClimbRatePerMetrePerSecond,
-                Variable(kAltitudeToken), feet ? "ft (units feet)" : "m (units metres)",
-                Variable(kReferenceToken) / host_words::kReferencePerMetre,
-                standin::HectopascalsFromBarometricToken(Variable(kBaroToken)),
-                knots, knots / host_words::kKnotsPerKmh);
+                Variable(kAltitudeToken), feet ? "ft (units feet)" : "m (units metres)", knots,
+                knots / host_words::kKnotsPerKmh);
   lines.push_back(line);
-  std::string timing = (paused_ ? "paused" : "running") + std::string(" at ");
-  std::snprintf(line, sizeof line, "%g updates/s", options_.rate);
-  timing += line;
+  std::snprintf(line, sizeof line, "reference %.0f m   baro %.2f hPa",
+                Variable(kReferenceToken) / host_words::kReferencePerMetre,
+                standin::HectopascalsFromBarometricToken(Variable(kBaroToken)));
+  std::string variables = line;
+  const std::string zero = calls_.ZeroReferenceText();
+  if (!zero.empty()) variables += "   " + zero;
+  lines.push_back(variables);
+  // Measured over the last second, by the clock of the last look.
+  std::snprintf(line, sizeof line, "%s: %.0f updates/s, %.0f frames/s measured (set %g updates/s)",
+                paused_ ? "paused" : "running", PerSecond(update_times_, now_),
+                PerSecond(frame_times_, now_), options_.rate);
+  std::string timing = line;
   if (!options_.trace.empty()) {
     std::snprintf(line, sizeof line, "   trace %.2f of %.2f s, x%g%s", trace_time_, TraceEnd(),
                   speed_, trace_time_ >= TraceEnd() ? ", at its end" : "");
@@ -235,8 +283,14 @@ std::vector<std::string> LivePanel::StatusLines() const {
   if (key_events_.empty()) keys += " none yet";
   for (const std::string& key : key_events_) keys += "  " + key;
   lines.push_back(keys);
-  for (const char* help : kHelp) lines.push_back(help);
+  for (const std::string& help : KeyLines()) lines.push_back(help);
+  while (lines.size() < size_t(kStatusLines)) lines.emplace_back();
   return lines;
+}
+
+std::vector<std::string> LivePanel::CallsLines() const {
+  if (!calls_shown_) return {};
+  return calls_.Lines();
 }
 
 }  // namespace preview

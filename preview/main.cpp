@@ -80,6 +80,7 @@
 
 #include "preview/command_line.h"
 #include "preview/failure.h"
+#include "preview/help_text.h"
 #include "preview/file_checks.h"
 #include "preview/output_file.h"
 #include "preview/run_modes.h"
@@ -104,8 +105,7 @@ std::optional<Failure> Run(const std::vector<std::string>& args) {
   Options options;
   if (auto failure = preview::ParseCommandLine(args, &options)) return failure;
   if (options.help) {
-    std::fputs(preview::kUsage, stdout);
-    std::fputs(standin::kNumberGrammar, stdout);
+    std::fputs(preview::HelpText().c_str(), stdout);
     return std::nullopt;
   }
   // Before any module loads: the limit covers its entry routine too.
