@@ -66,11 +66,16 @@ void CallsPane::Take(Scene& scene, int gauge, MouseHandler handler) {
         sampled = true;
         module.offset = record.variable->value / host_words::kReferencePerMetre;
       }
-      if (!module.calls.empty() && module.calls.back().record == record) {
-        ++module.calls.back().times;
-        continue;
-      }
-      module.calls.push_back({std::move(record)});
+      // A call made before moves to the end, counted: the pane keeps the
+      // last different calls, not the last few of an update's repeats.
+      Shown shown{std::move(record)};
+      for (auto it = module.calls.begin(); it != module.calls.end(); ++it)
+        if (it->record == shown.record) {
+          shown.times = it->times + 1;
+          module.calls.erase(it);
+          break;
+        }
+      module.calls.push_back(std::move(shown));
       if (module.calls.size() > kCallsShown) module.calls.pop_front();
     }
     dropped_ += host->dropped_calls();

@@ -45,7 +45,7 @@ class CallsPane {
   void Take(Scene& scene, int gauge = -1, MouseHandler handler = nullptr);
 
   // A header line for each served gauge (its ModuleOrigin) and its last
-  // calls, with "  xN" after a call made N times in a row.
+  // different calls, oldest first, with "  xN" after a call made N times.
   std::vector<std::string> Lines() const;
 
   // The zero reference of the first gauge that reads token 2 through a

@@ -256,22 +256,22 @@ std::vector<std::string> LivePanel::StatusLines() const {
   char line[256];
   std::vector<std::string> lines;
   std::snprintf(line, sizeof line,
-                "climb %+.2f m/s   altitude %.0f %s   airspeed %.1f kt = %.0f km/h",
+                "climb %+.2f m/s   altitude %.0f %s   reference %.0f m   baro %.2f hPa   "
+                "airspeed %.1f kt = %.0f km/h",
                 Variable(kClimbToken) / host_words::kClimbRatePerMetrePerSecond,
-                Variable(kAltitudeToken), feet ? "ft (units feet)" : "m (units metres)", knots,
-                knots / host_words::kKnotsPerKmh);
-  lines.push_back(line);
-  std::snprintf(line, sizeof line, "reference %.0f m   baro %.2f hPa",
+                Variable(kAltitudeToken), feet ? "ft (units feet)" : "m (units metres)",
                 Variable(kReferenceToken) / host_words::kReferencePerMetre,
-                standin::HectopascalsFromBarometricToken(Variable(kBaroToken)));
-  std::string variables = line;
-  const std::string zero = calls_.ZeroReferenceText();
-  if (!zero.empty()) variables += "   " + zero;
-  lines.push_back(variables);
-  // Measured over the last second, by the clock of the last look.
-  std::snprintf(line, sizeof line, "%s: %.0f updates/s, %.0f frames/s measured (set %g updates/s)",
-                paused_ ? "paused" : "running", PerSecond(update_times_, now_),
-                PerSecond(frame_times_, now_), options_.rate);
+                standin::HectopascalsFromBarometricToken(Variable(kBaroToken)),
+                knots, knots / host_words::kKnotsPerKmh);
+  lines.push_back(line);
+  // The altimeter's zero reference, as its calls show it (empty without one).
+  lines.push_back(calls_.ZeroReferenceText());
+  // The setting, and what ran and was presented in the last second.
+  std::snprintf(line, sizeof line,
+                "%s at %g updates/s (the setting); measured over the last second: %.0f updates, "
+                "%.0f frames",
+                paused_ ? "paused" : "running", options_.rate, PerSecond(update_times_, now_),
+                PerSecond(frame_times_, now_));
   std::string timing = line;
   if (!options_.trace.empty()) {
     std::snprintf(line, sizeof line, "   trace %.2f of %.2f s, x%g%s", trace_time_, TraceEnd(),

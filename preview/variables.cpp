@@ -71,6 +71,8 @@ bool ToTokens(const std::string& name, const std::string& value, std::vector<Tok
     if (name != named.name) continue;
     std::string text, suffix;
     SplitUnit(value, &text, &suffix);
+    // Letters alone ("fast", "nan") are no number with a unit.
+    if (text.empty()) return number(value, &v);
     const Unit* unit = suffix.empty() ? &named.units.front() : nullptr;
     for (const Unit& u : named.units)
       if (!suffix.empty() && suffix == u.suffix) unit = &u;
