@@ -7,25 +7,10 @@
 # The panel of the four modules with climb, altitude and airspeed set; the
 # lever's knob is dragged from the upper right to L = 105 and the altimeter's
 # setting knob clicked three times on its right half, as a user would.
-# Needs xvfb, xdotool, x11-apps (xwd) and imagemagick.
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-build}
-export WINEDEBUG=-all GAUGE_PREVIEW_EXE=$build/preview/gauge_preview.exe
-log=$(mktemp)
-displayfd=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$displayfd" >/dev/null 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null; rm -f "$log" "$displayfd"' EXIT
-while [ ! -s "$displayfd" ]; do sleep 0.2; done
-export DISPLAY=":$(cat "$displayfd")"
-
-"$here/../preview/gauge-preview" --panel "$build/modules" --window \
-  --set climb=2.5 --set altitude=1250 --set airspeed=85km/h >"$log" &
-preview=$!
-window=""
-while [ -z "$window" ]; do sleep 0.5; window=$(xdotool search --name '^gauge-preview: panel$' || true); done
-sleep 1
+. "$(cd "$(dirname "$0")" && pwd)/window-session.sh"
+open_window --panel "$build/modules" --window \
+  --set climb=2.5 --set altitude=1250 --set airspeed=85km/h
 # The lever's box starts at (1009, 73) on the panel; the right half of the
 # setting knob at (678 + 26, 16 + 254).
 xdotool mousemove --window "$window" 1139 143 mousedown 1
@@ -33,8 +18,4 @@ for x in 1120 1100; do sleep 0.1; xdotool mousemove --window "$window" $x 160; d
 xdotool mouseup 1
 for i in 1 2 3; do xdotool mousemove --window "$window" 718 296 click 1; sleep 0.1; done
 sleep 4  # the variometer's 54 readings, and then some
-xwd -id "$window" -silent | /usr/bin/convert xwd:- "png:$here/preview/window.png.part"
-mv "$here/preview/window.png.part" "$here/preview/window.png"
-xdotool windowfocus "$window" key --window "$window" Escape
-wait $preview
-cat "$log"
+snapshot window
