@@ -4,33 +4,6 @@
 
 namespace preview {
 
-const char kUsage[] =
-    "usage: gauge_preview MODULE.gau [--set NAME=VALUE]... [--width PIXELS]\n"
-    "         [--click X,Y[,EVENT]]... [--updates N] [--no-scale] [--outlines]\n"
-    "         [--whole-sprites] [--trace FLIGHT.csv [--sheet-only]] -o OUTPUT\n"
-    "         [--rate N] [--fps N]\n"
-    "       gauge_preview --panel MODULE.gau...|DIR [options] -o OUTPUT\n"
-    "       gauge_preview --panel-cfg PANEL.cfg [--gauges DIR] [--panel-window N]\n"
-    "         [options] -o OUTPUT\n"
-    "       gauge_preview MODULE.gau|--panel ...|--panel-cfg ... --window [--rate N]\n"
-    "         [--trace FLIGHT.csv] [options] [-o PICTURE_PREFIX]\n"
-    "       gauge_preview MODULE.gau|--panel ...|--panel-cfg ... --fly\n"
-    "         [--thermals CORES.csv] [--window | --updates N -o OUTPUT] [options]\n"
-    "  --fly: an ASK 21 glider flies the aircraft through thermals (--thermals:\n"
-    "  a CSV of cores x,y,radius,strength in metres and m/s; default: a built-in\n"
-    "  field), from the --set altitude and airspeed (default 1000 m, 90 km/h),\n"
-    "  setting climb, altitude and airspeed at every update; the\n"
-    "  lever's knob works its air brakes, Right/Left its airspeed (5 km/h),\n"
-    "  PgUp/PgDn its height; in the window R records the flight and R again\n"
-    "  writes it as PREFIX_flight_0001.csv, a trace that --trace plays back.\n"
-    "  --width 1..2048, --updates 1..1000000, --click X,Y from -65536 to 65536,\n"
-    "  --rate 1..1000 rounds a second (default 18), --fps 0.01..1000,\n"
-    "  --panel-window 0..99, --time-limit SECONDS 0.001..3600 for each call into\n"
-    "  a module (default 5, 0 for none),\n"
-    "  EVENT in hex (0x20000000, the default) or decimal; values may also be\n"
-    "  given as --option=VALUE. Exit status 1: input that cannot be used,\n"
-    "  2: a command line that cannot be understood.\n";
-
 namespace {
 
 Failure Usage(const std::string& message) {
@@ -44,7 +17,7 @@ Failure BadValue(const std::string& option, const std::string& value, const std:
 bool IsFlag(const std::string& name) {
   return name == "--no-scale" || name == "--outlines" || name == "--whole-sprites" ||
          name == "--panel" || name == "--sheet-only" || name == "--help" || name == "-h" ||
-         name == "--window" || name == "--fly";
+         name == "--window" || name == "--fly" || name == "--calls";
 }
 
 bool TakesValue(const std::string& name) {
@@ -112,6 +85,7 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
       if (name == "--help" || name == "-h") options->help = true;
       if (name == "--window") options->window = true;
       if (name == "--fly") options->fly = true;
+      if (name == "--calls") options->calls = true;
       continue;
     }
     if (!TakesValue(name)) return Usage("unknown option " + Quoted(name));
@@ -157,9 +131,10 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
       if (value.empty()) return Usage("--panel-cfg needs a file name, not ''");
       options->panel_cfg = value;
     } else if (name == "--gauges") {
-      if (auto failure = once(&given_gauges)) return failure;
+      // Given again, another folder searched after the earlier ones.
+      given_gauges = true;
       if (value.empty()) return Usage("--gauges needs a folder, not ''");
-      options->gauges = value;
+      options->gauges.push_back(value);
     } else if (name == "--panel-window") {
       if (auto failure = once(&given_panel_window)) return failure;
       int64_t window = 0;
@@ -203,6 +178,7 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
   if (options->fly && !options->trace.empty())
     return Usage("--fly flies the aircraft itself: give it no --trace");
   if (!options->fly && given_thermals) return Usage("--thermals goes with --fly");
+  if (options->calls && !options->window) return Usage("--calls goes with --window");
   if (options->trace.empty() && !options->window && ((given_rate && !options->fly) || given_fps))
     return Usage("--rate and --fps go with --trace or --window");
   if (options->output.empty() && !options->window) return Usage("no output given (-o FILE)");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "preview/failure.h"
+#include "preview/help_text.h"
 #include "preview/variables.h"
 #include "standin_host/fault_guard.h"
 
@@ -45,7 +46,8 @@ struct Options {
   bool panel = false;
   bool sheet_only = false;  // a trace writes its contact sheet and no frames
   std::string panel_cfg;    // a panel.cfg whose window is drawn
-  std::string gauges;       // folder of the panel.cfg's modules; empty: the build's
+  // Folders of the panel.cfg's modules, searched in order; none: the build's.
+  std::vector<std::string> gauges;
   int panel_window = 0;
   double rate = kDefaultRate;  // callback rounds a second along a trace
   double fps = 0.0;            // trace frames a second; 0: one at each row
@@ -53,12 +55,10 @@ struct Options {
   bool window = false;  // a live window instead of pictures
   bool fly = false;     // a glider flies the aircraft (preview/flight_driver.h)
   std::string thermals;  // its field's CSV; empty: the built-in field
+  bool calls = false;   // the window's calls pane shown from the start
   // Milliseconds a call into a module may take; 0: no limit.
   uint32_t time_limit = standin::kDefaultCallTimeLimit;
 };
-
-// The usage text printed by --help and for an empty command line.
-extern const char kUsage[];
 
 // Reads args (without the program name). A mistake in the command line
 // itself is a Failure with status 2; a --set naming an unknown variable or

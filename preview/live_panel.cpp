@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "preview/window_keys.h"
 #include "standin_host/barometric_setting.h"
 #include "standin_host/native_path.h"
 
@@ -19,18 +20,40 @@ constexpr double kClimbStep = 0.5;    // m/s
 constexpr double kAltitudeStep = 50;  // metres or feet
 constexpr double kAirspeedStep = 5;   // km/h
 constexpr double kBaroStep = 1;       // hPa
+constexpr double kReferenceStep = 50; // metres
+constexpr size_t kHelpWidth = 96;     // characters of a strip line of keys
 constexpr double kSlowest = 1.0 / 16, kFastest = 16;
 
-const char* const kHelp[] = {
-    "Up/Down climb  PgUp/PgDn altitude  Left/Right airspeed  U units  [ ] baro  0 climb 0",
-    "Space pause  . one update  + - trace speed  Home trace start  S save PNG  Esc quit"
-    "  R record (--fly)",
-};
+// The keys in brief, over as many strip lines as they need (two).
+std::vector<std::string> KeyLines() {
+  std::vector<std::string> lines(1);
+  for (const WindowKey& key : kWindowKeys) {
+    const std::string item = std::string(key.keys) + " " + key.brief;
+    if (!lines.back().empty() && lines.back().size() + 2 + item.size() > kHelpWidth)
+      lines.emplace_back();
+    lines.back() += (lines.back().empty() ? "" : "  ") + item;
+  }
+  return lines;
+}
+
+// Only the clock times of the last second before `now` are kept.
+void Trim(std::deque<double>* times, double now) {
+  while (!times->empty() && times->front() <= now - 1.0) times->pop_front();
+}
+
+// The events of the last second before `now`.
+double PerSecond(const std::deque<double>& times, double now) {
+  return double(std::count_if(times.begin(), times.end(),
+                              [&](double t) { return t > now - 1.0 && t <= now; }));
+}
 
 }  // namespace
 
 LivePanel::LivePanel(Scene& scene, LiveOptions options)
-    : scene_(scene), options_(std::move(options)) {
+    : scene_(scene),
+      options_(std::move(options)),
+      calls_(scene, !options_.clicked_at_start),
+      calls_shown_(options_.calls) {
   trace_time_ = TraceStart();
 }
 
@@ -59,6 +82,7 @@ std::optional<LivePanel::Grip> LivePanel::HotspotAt(int x, int y) const {
 // The key events the gauges sent since the last look, said and kept for
 // the strip; a gauge that faulted ends the run.
 void LivePanel::CheckScene() {
+  calls_.Take(scene_);
   for (const standin::KeyEvent& key : scene_.aircraft().TakeKeyEvents()) {
     const std::string text = standin::Describe(key);
     Say("key event " + text);
@@ -78,7 +102,9 @@ void LivePanel::Deliver(uint32_t event) {
       std::to_string(pointer_y_));
   int gx, gy;
   scene_.GaugePoint(captured_->gauge, pointer_x_, pointer_y_, &gx, &gy);
+  calls_.Take(scene_);  // what came before the handler's own calls
   scene_.gauges()[captured_->gauge]->host->CallHandler(captured_->rect->handler, gx, gy, event);
+  calls_.Take(scene_, captured_->gauge, captured_->rect->handler);
   CheckScene();
 }
 
@@ -151,6 +177,14 @@ LivePanel::Reply LivePanel::OnChar(unsigned c) {
       Set(kAltitudeToken, feet ? altitude * kMetresPerFoot : altitude / kMetresPerFoot);
       break;
     }
+    case '>': Add(kReferenceToken, kReferenceStep * host_words::kReferencePerMetre); break;
+    case '<': Add(kReferenceToken, -kReferenceStep * host_words::kReferencePerMetre); break;
+    case 'h': case 'H': {
+      const double metres = Variable(kAltitudeToken) * (Feet() ? kMetresPerFoot : 1.0);
+      Set(kReferenceToken, metres * host_words::kReferencePerMetre);
+      break;
+    }
+    case 'c': case 'C': calls_shown_ = !calls_shown_; break;
     case ']': Add(kBaroToken, kBaroStep); break;
     case '[': Add(kBaroToken, -kBaroStep); break;
     case ' ':
@@ -228,7 +262,14 @@ void LivePanel::Update() {
   if (captured_ && ++held_updates_ >= options_.rate / 2) Deliver(kRepeat);
   picture_ = scene_.Render();
   frame_ = &picture_;
+  update_times_.push_back(now_);
+  Trim(&update_times_, now_);
   CheckScene();
+}
+
+void LivePanel::NoteFrame(double now) {
+  frame_times_.push_back(now);
+  Trim(&frame_times_, now);
 }
 
 void LivePanel::Start(double now) {
@@ -268,9 +309,15 @@ std::vector<std::string> LivePanel::StatusLines() const {
                 standin::HectopascalsFromBarometricToken(Variable(kBaroToken)),
                 knots, knots / host_words::kKnotsPerKmh);
   lines.push_back(line);
-  std::string timing = (paused_ ? "paused" : "running") + std::string(" at ");
-  std::snprintf(line, sizeof line, "%g updates/s", options_.rate);
-  timing += line;
+  // The altimeter's zero reference, as its calls show it (empty without one).
+  lines.push_back(calls_.ZeroReferenceText());
+  // The setting, and what ran and was presented in the last second.
+  std::snprintf(line, sizeof line,
+                "%s at %g updates/s (the setting); measured over the last second: %.0f updates, "
+                "%.0f frames",
+                paused_ ? "paused" : "running", options_.rate, PerSecond(update_times_, now_),
+                PerSecond(frame_times_, now_));
+  std::string timing = line;
   if (!options_.trace.empty()) {
     std::snprintf(line, sizeof line, "   trace %.2f of %.2f s, x%g%s", trace_time_, TraceEnd(),
                   speed_, trace_time_ >= TraceEnd() ? ", at its end" : "");
@@ -286,8 +333,14 @@ std::vector<std::string> LivePanel::StatusLines() const {
   if (key_events_.empty()) keys += " none yet";
   for (const std::string& key : key_events_) keys += "  " + key;
   lines.push_back(keys);
-  for (const char* help : kHelp) lines.push_back(help);
+  for (const std::string& help : KeyLines()) lines.push_back(help);
+  while (lines.size() < size_t(kStatusLines)) lines.emplace_back();
   return lines;
+}
+
+std::vector<std::string> LivePanel::CallsLines() const {
+  if (!calls_shown_) return {};
+  return calls_.Lines();
 }
 
 }  // namespace preview

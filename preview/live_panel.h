@@ -22,10 +22,12 @@
 // go to it even when the pointer has left it (positions then lie outside
 // its gauge), so the lever's knob follows a drag to its ends.
 //
-// Keys (kHelp in the .cpp is the strip's summary):
+// Keys (window_keys.h lists them for --help and the strip):
 //   Up / Down        climb rate +/- 0.5 m/s        0  climb rate 0
 //   PgUp / PgDn      altitude +/- 50 m (or feet)   U  units metres <-> feet
 //   Right / Left     airspeed +/- 5 km/h           ] / [  baro +/- 1 hPa
+//   > / <            reference height +/- 50 m     H  reference = altitude
+//   C                the calls pane (calls_pane.h) on or off
 //   Space            pause / go on (the updates and the trace with them)
 //   .                one update (and pause)        Home  trace: from the start
 //   + / -            trace twice / half as fast
@@ -37,6 +39,12 @@
 // the lever's knob works its air brakes, and
 //   R                starts recording the flight; R again (or Esc, Q)
 //                    writes it as PREFIX_flight_0001.csv, a trace
+//                    that --trace plays back
+//
+// The strip shows every variable, the zero reference's state as the calls
+// show it (calls_pane.h), and the updates and frames of the last second as
+// measured: an update when the callbacks ran, a frame when the window
+// presented a picture (NoteFrame).
 //
 // It says one line for every key event a gauge sends ("key event 0x100FA
 // 8160"), for every mouse event delivered and for every picture written.
@@ -52,6 +60,7 @@
 #include <vector>
 
 #include "preview/flight_driver.h"
+#include "preview/calls_pane.h"
 #include "preview/output_file.h"
 #include "preview/scene.h"
 #include "preview/trace_file.h"
@@ -72,6 +81,8 @@ struct LiveOptions {
   std::string picture_prefix;    // S writes PREFIX_0001.png, PREFIX_0002.png, ...
   const Outputs* outputs = nullptr;  // writes them, never over an input
   FlightDriver* flight = nullptr;    // the glider flying the panel, if one does
+  bool calls = false;             // the calls pane shown from the start
+  bool clicked_at_start = false;  // clicks went to the modules before the window
   // Where the lines go; stdout, flushed, when not set.
   std::function<void(const std::string&)> say;
 };
@@ -105,6 +116,11 @@ class LivePanel {
   // The last picture, once there is one; the status strip's lines.
   const draw::Canvas* frame() const { return frame_; }
   std::vector<std::string> StatusLines() const;
+  static constexpr int kStatusLines = 7;  // StatusLines' count, for the strip's height
+  // The calls pane's lines while it is shown, else none.
+  std::vector<std::string> CallsLines() const;
+  // The window presented a picture at clock time `now`.
+  void NoteFrame(double now);
 
   // The first thing that went wrong (a gauge that faulted, a picture that
   // could not be written); the window closes on it.
@@ -156,6 +172,11 @@ class LivePanel {
   std::optional<Grip> captured_;
   int pointer_x_ = 0, pointer_y_ = 0;
   long long held_updates_ = 0;
+
+  // Clock times of the updates and frames of the last second, measured.
+  std::deque<double> update_times_, frame_times_;
+  CallsPane calls_;
+  bool calls_shown_ = false;
 
   std::deque<std::string> key_events_;  // newest first
   int pictures_ = 0;

@@ -16,8 +16,7 @@ constexpr char kClassName[] = "GaugePreviewLiveWindow";
 constexpr UINT_PTR kTimerId = 1;
 constexpr int kMinimumWidth = 640;  // wide enough for the status strip's lines
 constexpr int kLineHeight = 16;
-constexpr int kStatusLines = 5;
-constexpr int kStripHeight = kStatusLines * kLineHeight + 8;
+constexpr int kStripHeight = LivePanel::kStatusLines * kLineHeight + 8;
 
 // The panel's picture into the window's pixels (blue, green, red, unused;
 // `width` x `height`, top row first). The panel is opaque, so its colours
@@ -93,9 +92,18 @@ struct LiveWindow::State {
       TextOutA(memory, 6, y, line.c_str(), int(line.size()));
       y += kLineHeight;
     }
+    // The calls pane, when shown, over the panel's top left corner.
+    SetBkMode(memory, OPAQUE);
+    SetBkColor(memory, RGB(30, 31, 33));
+    y = 4;
+    for (const std::string& line : panel.CallsLines()) {
+      TextOutA(memory, 6, y, line.c_str(), int(line.size()));
+      y += kLineHeight;
+    }
     SelectObject(memory, old_font);
     GdiFlush();
     InvalidateRect(window, nullptr, FALSE);
+    panel.NoteFrame(Now());
   }
 
   void OnPaint() {

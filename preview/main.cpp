@@ -4,7 +4,7 @@
 //   gauge_preview MODULE.gau [options] -o PICTURE.png
 //   gauge_preview MODULE.gau --trace FLIGHT.csv [options] -o PREFIX
 //   gauge_preview --panel MODULE.gau... | --panel DIR [options] -o PICTURE.png
-//   gauge_preview --panel-cfg PANEL.cfg [--gauges DIR] [--panel-window N] [options] -o ...
+//   gauge_preview --panel-cfg PANEL.cfg [--gauges DIR]... [--panel-window N] [options] -o ...
 //   gauge_preview MODULE.gau | --panel ... | --panel-cfg ... --window [options] [-o PREFIX]
 //
 // Each module is loaded into its own stand-in host, installed and
@@ -49,8 +49,9 @@
 //                     clicks go to the gauge under the point
 //   --panel-cfg FILE  window --panel-window (0 to 99, default 0) of a
 //                     panel.cfg: its bitmap with every gauge line's module
-//                     from --gauges (default: the build's modules folder
-//                     beside this program's); a line that cannot be served
+//                     from the first --gauges folder that holds it (repeatable;
+//                     default: the build's modules folder beside this
+//                     program's); a line that cannot be served
 //                     is drawn as an outline and named on stderr
 //   --window          a live window instead of pictures: the module or panel
 //                     updated --rate times a second, taking the mouse and
@@ -68,7 +69,9 @@
 //   --time-limit SECONDS  how long one call into a module may take before
 //                     the program names it and ends (0 to 3600, default 5,
 //                     0 for no limit)
-//   --help            the usage
+//   --calls           the live window opens with its calls pane shown
+//   --help            every option, variable, window key and exit status
+//                     (help_text.h)
 // Every value may also be given as --option=VALUE.
 //
 // Paths may be Unix paths when it runs under Wine, and may hold any
@@ -87,6 +90,7 @@
 
 #include "preview/command_line.h"
 #include "preview/failure.h"
+#include "preview/help_text.h"
 #include "preview/interrupt.h"
 #include "preview/name_checks.h"
 #include "preview/file_checks.h"
@@ -113,8 +117,7 @@ std::optional<Failure> Run(const std::vector<std::string>& args) {
   Options options;
   if (auto failure = preview::ParseCommandLine(args, &options)) return failure;
   if (options.help) {
-    std::fputs(preview::kUsage, stdout);
-    std::fputs(standin::kNumberGrammar, stdout);
+    std::fputs(preview::HelpText().c_str(), stdout);
     return std::nullopt;
   }
   // Names Windows would read as another file or a device (preview/name_checks.h).

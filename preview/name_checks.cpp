@@ -34,8 +34,9 @@ bool EndsWithPng(const std::string& name) { return !PictureNameProblem(name); }
 
 std::optional<Failure> CheckNames(const Options& options) {
   std::vector<std::string> inputs = options.modules;
-  for (const std::string* input : {&options.trace, &options.panel_cfg, &options.gauges})
+  for (const std::string* input : {&options.trace, &options.panel_cfg, &options.thermals})
     if (!input->empty()) inputs.push_back(*input);
+  inputs.insert(inputs.end(), options.gauges.begin(), options.gauges.end());
   for (const std::string& input : inputs)
     if (auto problem = NameProblem(input)) return Failure{input + ": " + *problem};
   const std::string& output = options.output;

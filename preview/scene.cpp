@@ -194,17 +194,21 @@ std::unique_ptr<Scene> Scene::SideBySide(const std::vector<std::string>& paths,
 }
 
 std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
-                                            const std::string& gauges_dir, int window,
-                                            const SceneOptions& options, std::string* error,
+                                            const std::vector<std::string>& gauge_dirs,
+                                            int window, const SceneOptions& options,
+                                            std::string* error,
                                             std::vector<std::string>* warnings) {
   constexpr double kUnservedSide = 64;
   constexpr size_t kMaxPanelCfg = 1u << 20;
-  // The modules' folder must be one: else every line would be drawn unserved.
-  const DWORD folder_attributes = GetFileAttributesW(standin::NativeWidePath(gauges_dir).c_str());
-  if (folder_attributes == INVALID_FILE_ATTRIBUTES || !(folder_attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    *error = gauges_dir + (folder_attributes == INVALID_FILE_ATTRIBUTES ? ": no such folder"
-                                                                         : ": not a folder");
-    return nullptr;
+  // Each modules' folder must be one: else its lines would be drawn unserved.
+  for (const std::string& gauges_dir : gauge_dirs) {
+    const DWORD folder_attributes = GetFileAttributesW(standin::NativeWidePath(gauges_dir).c_str());
+    if (folder_attributes == INVALID_FILE_ATTRIBUTES ||
+        !(folder_attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      *error = gauges_dir + (folder_attributes == INVALID_FILE_ATTRIBUTES ? ": no such folder"
+                                                                           : ": not a folder");
+      return nullptr;
+    }
   }
   const std::optional<std::string> text = ReadInputFile(cfg_path, kMaxPanelCfg, error);
   if (!text) return nullptr;
@@ -232,7 +236,22 @@ std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
   scene->design_height_ = scene->background_.height();
   scene->width_ = options.width;
 
-  const char* separator = gauges_dir.find('/') == std::string::npos ? "\\" : "/";
+  // A line's module is the first folder's that holds its file.
+  auto module_path = [&](const std::string& module, std::string* elsewhere) {
+    std::vector<std::string> paths;
+    for (const std::string& gauges_dir : gauge_dirs) {
+      const char* separator = gauges_dir.find('/') == std::string::npos ? "\\" : "/";
+      paths.push_back(gauges_dir + separator + module);
+      const DWORD attributes = GetFileAttributesW(standin::NativeWidePath(paths.back()).c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return paths.back();
+    }
+    // In none of them: the first folder's path names the trouble.
+    for (size_t i = 1; i < gauge_dirs.size(); ++i)
+      *elsewhere += (i == 1 ? " (nor in " : ", ") + gauge_dirs[i] +
+                    (i + 1 == gauge_dirs.size() ? ")" : "");
+    return paths.front();
+  };
   std::vector<DesignBox> boxes;
   for (const PanelGaugeLine& line : panel.gauges) {
     auto gauge = std::make_unique<SceneGauge>();
@@ -246,14 +265,16 @@ std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
                           std::to_string(scene->design_height_) + " panel bitmap; skipped");
       continue;
     }
-    if (problem.empty() && scene->Open(*gauge, gauges_dir + separator + line.module, options, &problem)) {
+    std::string elsewhere;
+    if (problem.empty() &&
+        scene->Open(*gauge, module_path(line.module, &elsewhere), options, &problem)) {
       // Over the panel bitmap, which carries the faces: no face of the
       // preview's own, nothing beneath the module.
       gauge->options.printed_scale = false;
       gauge->options.panel = draw::Colour{};
       boxes.push_back({double(line.x), double(line.y), double(line.width), double(line.height)});
     } else {
-      warnings->push_back(gauge->name + ": " + problem);
+      warnings->push_back(gauge->name + ": " + problem + elsewhere);
       const double side = line.width ? line.width : kUnservedSide;
       boxes.push_back({double(line.x), double(line.y), side, line.height ? line.height : side});
     }

@@ -68,7 +68,8 @@ class Scene {
   static std::unique_ptr<Scene> SideBySide(const std::vector<std::string>& paths,
                                            const SceneOptions& options, std::string* error);
   // Window `window` of a panel.cfg: its bitmap (file=, relative to the
-  // panel.cfg's folder) with each gauge line's module from `gauges_dir` at
+  // panel.cfg's folder) with each gauge line's module from the first of
+  // `gauge_dirs` that holds its file (a folder that is none fails the scene) at
   // its x, y, scaled where the line gives a width (and height), drawn over
   // the bitmap without a printed face. A line that cannot be served (a
   // missing module, one the host refuses, a malformed line) adds one
@@ -76,7 +77,8 @@ class Scene {
   // outline labelled with the line; only a missing panel.cfg, window
   // section or bitmap fails the scene.
   static std::unique_ptr<Scene> OfPanelWindow(const std::string& cfg_path,
-                                              const std::string& gauges_dir, int window,
+                                              const std::vector<std::string>& gauge_dirs,
+                                              int window,
                                               const SceneOptions& options, std::string* error,
                                               std::vector<std::string>* warnings);
 

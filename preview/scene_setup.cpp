@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "preview/calls_pane.h"
 #include "preview/flight_driver.h"
 #include "standin_host/native_path.h"
 
@@ -65,7 +66,8 @@ std::optional<Failure> BuildScene(const Options& options, Outputs* outputs,
   std::vector<std::string> warnings;
   if (!options.panel_cfg.empty())
     *scene = preview::Scene::OfPanelWindow(
-        options.panel_cfg, options.gauges.empty() ? BuildModulesFolder() : options.gauges,
+        options.panel_cfg,
+        options.gauges.empty() ? std::vector<std::string>{BuildModulesFolder()} : options.gauges,
         options.panel_window, scene_options, &error, &warnings);
   else if (options.panel)
     *scene = preview::Scene::SideBySide(options.modules, scene_options, &error);
@@ -73,6 +75,10 @@ std::optional<Failure> BuildScene(const Options& options, Outputs* outputs,
     *scene = preview::Scene::OfModule(options.modules[0], scene_options, &error);
   if (!*scene) return Failure{error};
   for (const std::string& input : (*scene)->inputs()) outputs->AddInput(input);
+  // With several folders, where each module was found.
+  if (options.gauges.size() > 1)
+    for (const auto& gauge : (*scene)->gauges())
+      if (gauge->host) std::printf("%s\n", ModuleOrigin(gauge->path).c_str());
   // A gauge line that cannot be served is drawn as an outline; the rest goes on.
   for (const std::string& warning : warnings)
     std::fprintf(stderr, "gauge_preview: %s\n", warning.c_str());

@@ -2,17 +2,10 @@
 
 #include <cmath>
 
+#include "preview/units.h"
 #include "standin_host/barometric_setting.h"
 
 namespace preview {
-
-namespace {
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-}  // namespace
 
 bool SplitAssignment(const std::string& text, std::string* name, std::string* value) {
   const size_t equals = text.find('=');
@@ -49,39 +42,55 @@ bool ToTokens(const std::string& name, const std::string& value, std::vector<Tok
     }
     return true;
   }
-  if (name == "airspeed") {
-    std::string text = value;
-    // km/h become knots by the factor the calibration table was made with.
-    double knots_per_unit = 1.0;
-    for (const char* unit : {"km/h", "kmh"})
-      if (EndsWith(text, unit)) {
-        text.resize(text.size() - std::string(unit).size());
-        knots_per_unit = host_words::kKnotsPerKmh;
-      }
-    if (EndsWith(text, "kt")) text.resize(text.size() - 2);
-    if (!number(text, &v) || !finite(v * knots_per_unit)) return false;
-    out->push_back({kAirspeedToken, v * knots_per_unit});
-    return true;
-  }
-  if (name == "baro") {
-    if (!number(value, &v) || !finite(standin::BarometricTokenFromHectopascals(v))) return false;
-    out->push_back({kBaroToken, standin::BarometricTokenFromHectopascals(v)});
-    return true;
-  }
+  // Every variable with units takes them the same way (units.h): a bare
+  // number is in the variable's first unit below.
+  struct Unit {
+    const char* suffix;
+    double factor;             // host number per number given in this unit
+    double unit_system = -1;   // the unit system it also sets; -1: none
+  };
   struct Named {
     const char* name;
     uint32_t token;
-    double factor;  // host number per user unit
+    std::vector<Unit> units;  // the first one also stands for no unit
   };
   static const Named kNamed[] = {
-      {"climb", kClimbToken, host_words::kClimbRatePerMetrePerSecond},
-      {"altitude", kAltitudeToken, 1.0},
-      {"reference", kReferenceToken, host_words::kReferencePerMetre},
+      {"climb", kClimbToken, {{"m/s", host_words::kClimbRatePerMetrePerSecond}}},
+      // Token 74 counts in the unit system's unit: a bare number is taken
+      // as it stands, a unit says which system the aircraft flies in.
+      {"altitude", kAltitudeToken, {{"", 1.0}, {"m", 1.0, kMetres}, {"ft", 1.0, kFeet}}},
+      {"reference", kReferenceToken,
+       {{"m", host_words::kReferencePerMetre},
+        {"ft", host_words::kReferencePerMetre * kMetresPerFoot}}},
+      {"baro", kBaroToken, {{"hpa", 1.0}}},
+      // km/h become knots by the factor the calibration table was made with.
+      {"airspeed", kAirspeedToken,
+       {{"kt", 1.0}, {"km/h", host_words::kKnotsPerKmh}, {"kmh", host_words::kKnotsPerKmh}}},
   };
   for (const Named& named : kNamed) {
     if (name != named.name) continue;
-    if (!number(value, &v) || !finite(v * named.factor)) return false;
-    out->push_back({named.token, v * named.factor});
+    std::string text, suffix;
+    SplitUnit(value, &text, &suffix);
+    // Letters alone ("fast", "nan") are no number with a unit.
+    if (text.empty()) return number(value, &v);
+    const Unit* unit = suffix.empty() ? &named.units.front() : nullptr;
+    for (const Unit& u : named.units)
+      if (!suffix.empty() && suffix == u.suffix) unit = &u;
+    if (!unit) {
+      std::string known;
+      for (const Unit& u : named.units)
+        if (*u.suffix) known += std::string(known.empty() ? "" : ", ") + u.suffix;
+      *error = Quoted(value) + ": " + name + " takes " + known + " (any case), not " +
+               Quoted(suffix);
+      return false;
+    }
+    if (!number(text, &v)) return false;
+    const double host_number = named.token == kBaroToken
+                                   ? standin::BarometricTokenFromHectopascals(v)
+                                   : v * unit->factor;
+    if (!finite(host_number)) return false;
+    if (unit->unit_system >= 0) out->push_back({kUnitSystemToken, unit->unit_system});
+    out->push_back({named.token, host_number});
     return true;
   }
   int64_t token = 0;

@@ -3,11 +3,16 @@
 //
 //   climb=2.5        climb rate, m/s                    token 65, 1/256 m/s
 //   altitude=1250    altitude in the unit system's unit token 74
+//   altitude=1250m   ... in metres, and the unit system metres (4101ft: feet)
 //   units=metres     or feet: the host's unit system    token 335 (2.0 metres)
-//   reference=1000   reference height, metres           token 2, 1/256 m
+//   reference=1000   reference height, metres (or ft)   token 2, 1/256 m
 //   baro=1013.25     barometric setting, hPa            token 75, hPa above 955
-//   airspeed=54      airspeed, knots; "100km/h" in km/h token 61, knots (0.54 kt per km/h)
+//   airspeed=54      airspeed, knots; km/h or kmh after token 61, knots (0.54 kt per km/h)
 //   65=256           any token by number, its raw value
+//
+// A unit may follow any of these numbers, in any case and after spaces
+// (units.h): "1.5m/s", "90 KM/H", "90kt", "1013hPa". A bare number is in
+// the first unit named.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,8 @@ namespace preview {
 
 // The live window on the scene; a trace plays in it in real time.
 std::optional<Failure> RunWindow(const Options& options, Outputs* outputs) {
-  preview::LiveOptions live{.rate = options.rate};
+  preview::LiveOptions live{.rate = options.rate, .calls = options.calls};
+  for (const Action& action : options.actions) live.clicked_at_start |= action.set.empty();
   if (!options.panel_cfg.empty() || options.panel) {
     live.title = "panel";
   } else {

@@ -179,6 +179,9 @@ TEST_F(FlightPreviewTest, FlightOptionsAndThermalFilesAreRefusedInOneLine) {
   const std::string vario = Module("vario10");
   const std::string good = Write("good.csv", "x,y,radius,strength\n0,600,150,2.5\n");
   const std::string bad = Write("bad.csv", "x,y,radius,strength\n0,600,150,2.5\n0,900,0,1\n");
+  // A field under a picture's name: only its being an input stops it being
+  // written over.
+  const std::string field_png = Write("field.png", "x,y,radius,strength\n0,600,150,2.5\n");
   const struct {
     std::vector<std::string> args;
     unsigned status;
@@ -193,8 +196,8 @@ TEST_F(FlightPreviewTest, FlightOptionsAndThermalFilesAreRefusedInOneLine) {
       {{vario, "--fly", "--trace", good, "-o", File("v")}, 2,
        "--fly flies the aircraft itself: give it no --trace (gauge_preview --help shows the "
        "usage)"},
-      {{vario, "--fly", "--thermals", good, "-o", good}, 2,
-       good + ": is the input " + good + ", which is never overwritten"},
+      {{vario, "--fly", "--thermals", field_png, "-o", field_png}, 2,
+       field_png + ": is the input " + field_png + ", which is never overwritten"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(preview_test::Joined(c.args));

@@ -23,17 +23,16 @@ using namespace host_words;
 
 class LivePanelTest : public ::testing::Test {
  protected:
-  void Open(std::vector<std::string> modules) {
+  void Open(std::vector<std::string> modules, preview::LiveOptions options = {}) {
     std::vector<std::string> paths;
     for (const std::string& module : modules) paths.push_back(ModulePath(module.c_str()));
     std::string error;
     scene_ = paths.size() > 1 ? preview::Scene::SideBySide(paths, {}, &error)
                               : preview::Scene::OfModule(paths[0], {}, &error);
     ASSERT_TRUE(scene_) << error;
-    panel_ = std::make_unique<preview::LivePanel>(
-        *scene_, preview::LiveOptions{.rate = 18, .say = [this](const std::string& line) {
-                                        said_.push_back(line);
-                                      }});
+    options.rate = 18;
+    options.say = [this](const std::string& line) { said_.push_back(line); };
+    panel_ = std::make_unique<preview::LivePanel>(*scene_, std::move(options));
     panel_->Start(0);
   }
   double Variable(uint32_t token) const { return scene_->aircraft().Variable(token); }
@@ -71,6 +70,12 @@ TEST_F(LivePanelTest, KeysChangeTheAircraftAndTheStripShowsIt) {
       {"PgUp", false, VK_PRIOR, kAltitudeToken, 0, 50},
       {"PgDn", false, VK_NEXT, kAltitudeToken, 50, 0},
       {"PgUp once more", false, VK_PRIOR, kAltitudeToken, 0, 50},
+      // Token 2 counts 1/256 m.
+      {">", true, '>', kReferenceHeightToken, 0, 50 * 256},
+      {"> again", true, '>', kReferenceHeightToken, 50 * 256, 100 * 256},
+      {"<", true, '<', kReferenceHeightToken, 100 * 256, 50 * 256},
+      {"< again", true, '<', kReferenceHeightToken, 50 * 256, 0},
+      {"H: the present height", true, 'H', kReferenceHeightToken, 0, 50 * 256},
       {"Right: 5 km/h in knots", false, VK_RIGHT, kAirspeedToken, 0, 5 * 0.54},
       {"Left", false, VK_LEFT, kAirspeedToken, 5 * 0.54, 0},
       // Token 75 counts hPa from 955, the label the unturned disk shows.
@@ -94,8 +99,12 @@ TEST_F(LivePanelTest, KeysChangeTheAircraftAndTheStripShowsIt) {
       << strip;
   EXPECT_NE(strip.find("baro 1014.25 hPa   airspeed 2.7 kt = 5 km/h"), std::string::npos) << strip;
   EXPECT_NE(strip.find("key events sent: none yet"), std::string::npos) << strip;
+  EXPECT_NE(strip.find("reference 50 m"), std::string::npos) << strip;
   panel_->OnChar('U');
   EXPECT_NE(Strip().find("altitude 164 ft (units feet)"), std::string::npos) << Strip();
+  panel_->OnKey(VK_PRIOR);  // 214 ft: H takes it in metres
+  panel_->OnChar('h');
+  EXPECT_DOUBLE_EQ(Variable(kReferenceHeightToken), (50 / 0.3048 + 50) * 0.3048 * 256);
   EXPECT_EQ(panel_->OnKey('X'), Reply::kNothing);
   EXPECT_EQ(panel_->OnChar('x'), Reply::kNothing);
   EXPECT_EQ(panel_->OnChar('q'), Reply::kClose);
@@ -164,6 +173,90 @@ TEST_F(LivePanelTest, TheClockRunsUpdatesAndTheHeldButtonRepeats) {
   EXPECT_EQ(panel_->OnTimer(6.0 + 1.5 / 18), Reply::kRedraw);
   EXPECT_EQ(said_.size(), said) << "nothing is held, nothing is said";
   EXPECT_TRUE(panel_->error().empty()) << panel_->error();
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// C shows the last calls of each module, decoded, under the folder it came
+// from; repeats are counted, the hosts' logs are emptied at every look.
+TEST_F(LivePanelTest, TheCallsPaneShowsEachModulesLastCallsDecoded) {
+  Open({"vario10", "airbrakelever"});
+  EXPECT_TRUE(panel_->CallsLines().empty()) << "hidden until C";
+  panel_->OnKey(VK_UP);
+  panel_->OnKey(VK_UP);
+  panel_->OnKey(VK_UP);  // 1.5 m/s
+  for (int update = 1; update <= 40; ++update) panel_->OnTimer((update + 0.5) / 18);
+  const preview::SceneGauge& lever = *scene_->gauges()[1];
+  panel_->PointerDown(lever.left + 100, lever.top + 100);  // the knob's middle
+  EXPECT_EQ(panel_->OnChar('C'), Reply::kRedraw);
+  const std::string pane = Joined(panel_->CallsLines());
+  const std::string folder = GAUGE_MODULE_DIR;
+  EXPECT_NE(pane.find("vario10 from " + folder + "\n"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("airbrakelever from " + folder + "\n"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("  VariableRefresh(token 65 climb rate) -> 1.5 m/s  x"), std::string::npos)
+      << pane;
+  EXPECT_NE(pane.find("  SendKeyEvent(0x100FA air brakes, 8160)\n"), std::string::npos) << pane;
+  for (const auto& gauge : scene_->gauges()) {
+    EXPECT_TRUE(gauge->host->calls().empty()) << gauge->name << ": the log is taken";
+    EXPECT_EQ(gauge->host->call_limit(), preview::CallsPane::kLogLimit) << gauge->name;
+  }
+  panel_->OnChar('c');
+  EXPECT_TRUE(panel_->CallsLines().empty());
+  Open({"vario10"}, {.calls = true});
+  EXPECT_FALSE(panel_->CallsLines().empty()) << "--calls shows it from the start";
+}
+
+// The zero reference as the altimeter's calls show it: off at load, on at
+// the height its reset handler sampled, off at the next press; unknown
+// after a press the pane did not see, until a press samples token 2.
+TEST_F(LivePanelTest, TheStripSaysTheZeroReferenceAsTheModuleHoldsIt) {
+  Open({"altimeterkm"});
+  EXPECT_NE(Strip().find("\nzero reference off\n"), std::string::npos) << Strip();
+  panel_->OnChar('>');
+  panel_->OnChar('>');  // reference 100 m
+  panel_->PointerDown(155, 159);  // R
+  panel_->PointerUp(155, 159);
+  EXPECT_NE(Strip().find("\nzero reference on at 100 m\n"), std::string::npos) << Strip();
+  panel_->OnChar('>');  // a later reference does not move the sampled one
+  panel_->PointerDown(40, 280);  // the knob: another handler, the state stays
+  panel_->PointerUp(40, 280);
+  EXPECT_NE(Strip().find("\nzero reference on at 100 m\n"), std::string::npos) << Strip();
+  panel_->PointerDown(155, 159);
+  panel_->PointerUp(155, 159);
+  EXPECT_NE(Strip().find("\nzero reference off\n"), std::string::npos) << Strip();
+
+  Open({"altimeterkm"}, {.clicked_at_start = true});
+  EXPECT_NE(Strip().find("zero reference not known"), std::string::npos) << Strip();
+  panel_->PointerDown(155, 159);  // whatever it was: this press samples or not
+  panel_->PointerDown(155, 159);
+  EXPECT_NE(Strip().find("\nzero reference o"), std::string::npos) << Strip();
+  Open({"vario10"});
+  EXPECT_EQ(panel_->StatusLines().at(1), "") << "no altimeter, no zero reference";
+}
+
+// The strip's rates are measured over the last second: the updates the
+// clock ran and the frames the window said it presented, not the setting.
+TEST_F(LivePanelTest, TheStripShowsMeasuredUpdatesAndFrames) {
+  Open({"vario10"});
+  for (int tick = 1; tick <= 36; ++tick) {
+    const double now = (tick + 0.5) / 18;
+    if (panel_->OnTimer(now) == Reply::kRedraw && tick % 2 == 0) panel_->NoteFrame(now);
+  }
+  EXPECT_NE(Strip().find("running at 18 updates/s (the setting); measured over the last second: "
+                         "18 updates, 9 frames"),
+            std::string::npos)
+      << Strip();
+  panel_->OnChar(' ');
+  panel_->OnTimer(5.0);
+  EXPECT_NE(Strip().find("paused at 18 updates/s (the setting); measured over the last second: "
+                         "0 updates, 0 frames"),
+            std::string::npos)
+      << Strip();
+  EXPECT_EQ(panel_->StatusLines().size(), size_t(preview::LivePanel::kStatusLines));
 }
 
 }  // namespace

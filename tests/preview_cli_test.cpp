@@ -106,8 +106,11 @@ TEST_F(PreviewProgramTest, BadInvocationsGiveOneLineAndTheirStatus) {
        "'1e307' is out of range for climb"},
       {"value with a line break", {vario, "--set", "climb=1\n2", "-o", picture}, 1,
        "'1?2' is not a number for climb"},
-      {"trailing unit text", {vario, "--set", "altitude=100m", "-o", picture}, 1, "'100m' is not a number"},
+      {"a unit the variable does not take", {vario, "--set", "altitude=100km", "-o", picture}, 1,
+       "'100km': altitude takes m, ft (any case), not 'km'"},
       {"negative token", {vario, "--set", "-1=5", "-o", picture}, 1, "unknown variable '-1'"},
+      {"calls pane without a window", {vario, "--calls", "-o", picture}, 2,
+       "--calls goes with --window"},
       {"token beyond 32 bits", {vario, "--set", "4294967296=5", "-o", picture}, 1,
        "unknown variable '4294967296'"},
       // Modules.
@@ -218,6 +221,16 @@ TEST_F(PreviewProgramTest, HelpAndValuesAfterAnEqualsSign) {
   const Outcome help = Preview({"--help"});
   EXPECT_EQ(help.status, 0u) << help.err;
   EXPECT_NE(help.out.find("usage: gauge_preview"), std::string::npos) << help.out;
+  // Every option, the variables' units, the window's keys, the exit statuses.
+  for (const char* said :
+       {"-o FILE", "--set NAME=VALUE", "--click X,Y[,EVENT]", "--width PIXELS", "--updates N",
+        "--no-scale", "--outlines", "--whole-sprites", "--trace FILE", "--rate N", "--fps N",
+        "--sheet-only", "--panel ", "--panel-cfg FILE", "--gauges DIR", "--panel-window N",
+        "--window", "--calls", "--time-limit SECONDS", "--help, -h", "climb=N[m/s]",
+        "altitude=N[m|ft]", "reference=N[m|ft]", "baro=N[hPa]", "airspeed=N[kt|km/h|kmh]",
+        "in any case", "  C              shows or hides the calls pane", "Exit status: 0",
+        "\n2 the command line cannot be understood"})
+    EXPECT_NE(help.out.find(said), std::string::npos) << "--help does not say " << said;
   const Outcome run = Preview({Module("airbrakelever"), "--width=300", "-o=" + File("lever.png")});
   ASSERT_EQ(run.status, 0u) << run.err;
   EXPECT_EQ(ReadPng(File("lever.png")).width, 300) << run.out;
