@@ -174,6 +174,13 @@ void GaugeRenderer::Trim() {
   for (auto& [id, picture] : bitmaps_) picture.moved = {};
 }
 
+size_t GaugeRenderer::KeptPixels() const {
+  auto pixels = [](const Canvas& c) { return size_t(c.width()) * c.height(); };
+  size_t kept = pixels(frame_) + pixels(underlay_);
+  for (const auto& [id, picture] : bitmaps_) kept += pixels(picture.moved.image);
+  return kept;
+}
+
 void GaugeRenderer::DrawMoved(Canvas& canvas, Picture& picture, Point at) {
   if (picture.content.empty()) return;
   const double k = scale();

@@ -82,6 +82,8 @@ class GaugeRenderer {
   // Lets go of the frame, what lies beneath it and the filtered copies;
   // the next Render makes them again (the same pixels, drawn anew).
   void Trim();
+  // The pixels of what Trim lets go of.
+  size_t KeptPixels() const;
 
   // The on-screen size drawn and the scale from background pixels.
   int width() const;

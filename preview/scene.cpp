@@ -380,10 +380,14 @@ void Scene::Compose(SceneGauge& gauge, draw::Canvas& canvas, size_t* cached) {
   else
     canvas.DrawAt(Stretched(picture, top, own_height, gauge.height, first, last), gauge.left + left,
                   gauge.top + first);
-  // Frames are kept, for what does not move, up to a few pictures' worth;
-  // beyond that each gauge's are made anew every frame.
-  *cached += size_t(picture.width()) * picture.height();
-  if (*cached > kCachedPictures * size_t(width_) * height_) gauge.renderer->Trim();
+  // What each gauge drew is kept for the next frame (what does not move,
+  // the filtered copies) up to a few pictures' worth for all; beyond that
+  // a gauge's is made anew every frame.
+  const size_t kept = gauge.renderer->KeptPixels();
+  if (*cached + kept > kCachedPictures * size_t(width_) * height_)
+    gauge.renderer->Trim();
+  else
+    *cached += kept;
 }
 
 std::vector<std::string> Scene::inputs() const {

@@ -137,7 +137,7 @@ class Scene {
   };
   void Start(const std::vector<DesignBox>& boxes);
   // Draws the part of a live gauge that lies on `canvas` there; `cached`
-  // counts the pixels of the frames the gauges drawn so far keep.
+  // counts the pixels the gauges drawn so far keep (GaugeRenderer::KeptPixels).
   void Compose(SceneGauge& gauge, draw::Canvas& canvas, size_t* cached);
   // What the gauges keep between frames, in output pictures.
   static constexpr size_t kCachedPictures = 4;
