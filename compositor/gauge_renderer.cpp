@@ -106,13 +106,27 @@ void GaugeRenderer::SetFace(Canvas face) {
   underlay_stale_ = true;
 }
 
+Affine GaugeRenderer::Screen() const {
+  const Affine scaled = Affine::Scale(scale());
+  return origin_.x == 0 && origin_.y == 0 ? scaled
+                                          : scaled.Then(Affine::Translation(-origin_.x, -origin_.y));
+}
+
 const Canvas& GaugeRenderer::Render(const RenderOptions& options) {
-  const int w = width(), h = height();
+  const int full_width = width(), full_height = height();
   const double k = scale();
+  // The part drawn, cut to the gauge.
+  Box clip{0, 0, full_width, full_height};
+  if (!options.clip.empty())
+    clip = {std::max(0, options.clip.left), std::max(0, options.clip.top),
+            std::min(full_width, options.clip.right), std::min(full_height, options.clip.bottom)};
+  if (clip.empty()) clip = {0, 0, 1, 1};
+  origin_ = {double(clip.left), double(clip.top)};
+  const int w = clip.right - clip.left, h = clip.bottom - clip.top;
   const bool face = options.printed_scale && face_.width() > 0;
   // The face stays as it is from frame to frame: scaled once a size.
-  if (face && (scaled_face_.width() != w || scaled_face_.height() != h)) {
-    scaled_face_.Reset(w, h);
+  if (face && (scaled_face_.width() != full_width || scaled_face_.height() != full_height)) {
+    scaled_face_.Reset(full_width, full_height);
     scaled_face_.DrawScaled(face_, k);
     underlay_stale_ = true;
   }
@@ -123,7 +137,8 @@ const Canvas& GaugeRenderer::Render(const RenderOptions& options) {
     drawn_[i] = !options.draw_element || options.draw_element(*elements_[i]);
   const Colour& panel = options.panel;
   const bool same_underlay =
-      !underlay_stale_ && underlay_.width() == w && underlay_.height() == h &&
+      !underlay_stale_ && underlay_clip_.left == clip.left && underlay_clip_.top == clip.top &&
+      underlay_.width() == w && underlay_.height() == h &&
       underlay_panel_.r == panel.r && underlay_panel_.g == panel.g &&
       underlay_panel_.b == panel.b && underlay_panel_.a == panel.a &&
       underlay_face_ == face &&
@@ -131,24 +146,39 @@ const Canvas& GaugeRenderer::Render(const RenderOptions& options) {
                  underlay_drawn_.end());
   if (!same_underlay) {
     underlay_.Reset(w, h, panel);
-    if (face) underlay_.DrawAt(scaled_face_, 0, 0);
+    if (face) underlay_.DrawAt(scaled_face_, -clip.left, -clip.top);
     for (size_t i = 0; i < fixed_count_; ++i)
       DrawElement(underlay_, elements_[i], drawn_[i], options);
     underlay_panel_ = panel;
     underlay_face_ = face;
+    underlay_clip_ = clip;
     underlay_stale_ = false;
     underlay_drawn_.assign(drawn_.begin(), drawn_.begin() + fixed_count_);
   }
   frame_.CopyFrom(underlay_);
   for (size_t i = fixed_count_; i < elements_.size(); ++i)
     DrawElement(frame_, elements_[i], drawn_[i], options);
-  if (options.outlines) DrawMouseOutlines(frame_, k, host_.installed_mouse_rects());
+  if (options.outlines) DrawMouseOutlines(frame_, k, host_.installed_mouse_rects(), origin_);
   return frame_;
 }
 
 void GaugeRenderer::Advance() {
   Canvas nothing;
   for (ElementHeader* element : elements_) DrawElement(nothing, element, false, {});
+}
+
+void GaugeRenderer::Trim() {
+  frame_ = Canvas();
+  underlay_ = Canvas();
+  underlay_stale_ = true;
+  for (auto& [id, picture] : bitmaps_) picture.moved = {};
+}
+
+size_t GaugeRenderer::KeptPixels() const {
+  auto pixels = [](const Canvas& c) { return size_t(c.width()) * c.height(); };
+  size_t kept = pixels(frame_) + pixels(underlay_);
+  for (const auto& [id, picture] : bitmaps_) kept += pixels(picture.moved.image);
+  return kept;
 }
 
 void GaugeRenderer::DrawMoved(Canvas& canvas, Picture& picture, Point at) {
@@ -158,11 +188,21 @@ void GaugeRenderer::DrawMoved(Canvas& canvas, Picture& picture, Point at) {
   const double whole_x = std::floor(x), whole_y = std::floor(y);
   const Point phase{x - whole_x, y - whole_y};
   Picture::Moved& moved = picture.moved;
+  const Box& c = picture.content;
+  // A filtered copy larger than the canvas (a gauge drawn far larger than
+  // the part of it shown) is not kept: the picture is drawn filtered
+  // straight in.
+  if ((std::ceil((c.right - c.left + 2) * k) + 1) * (std::ceil((c.bottom - c.top + 2) * k) + 1) >
+      2.0 * canvas.width() * canvas.height()) {
+    moved = {};
+    canvas.DrawImage(picture.image,
+                     Affine::Scale(k).Then(Affine::Translation(x - origin_.x, y - origin_.y)), &c);
+    return;
+  }
   if (moved.scale != k || moved.phase.x != phase.x || moved.phase.y != phase.y) {
     // Filtered once at this scale and fraction of a pixel, a pixel wider
     // than the content for the filter; the same size whatever the fraction,
     // so that moving allocates nothing.
-    const Box& c = picture.content;
     moved.left = int(std::floor((c.left - 1) * k + phase.x));
     moved.top = int(std::floor((c.top - 1) * k + phase.y));
     moved.image.Reset(int(std::ceil((c.right - c.left + 2) * k)) + 1,
@@ -176,13 +216,13 @@ void GaugeRenderer::DrawMoved(Canvas& canvas, Picture& picture, Point at) {
     moved.scale = k;
     moved.phase = phase;
   }
-  canvas.DrawAt(moved.image, int(whole_x) + moved.left, int(whole_y) + moved.top, &moved.content,
-                &moved.opaque);
+  canvas.DrawAt(moved.image, int(whole_x) + moved.left - int(origin_.x),
+                int(whole_y) + moved.top - int(origin_.y), &moved.content, &moved.opaque);
 }
 
 void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, bool draw,
                                 const RenderOptions& options) {
-  const Affine screen = Affine::Scale(scale());
+  const Affine screen = Screen();
   auto value = [&](ValueCallback callback, HostVariable* variable) {
     return callback ? host_.CallValue(callback, variable) : 0.0;
   };
@@ -191,8 +231,12 @@ void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, bool dra
   switch (element->kind) {
     case layout::kKindStaticImage:
       if (draw && bitmap) {
-        if (position.x == 0 && position.y == 0)
+        if (position.x == 0 && position.y == 0 && origin_.x == 0 && origin_.y == 0)
           canvas.DrawScaled(bitmap->image, scale(), &bitmap->content);
+        else if (position.x == 0 && position.y == 0 && scale() == 1.0)
+          canvas.DrawAt(bitmap->image, -int(origin_.x), -int(origin_.y), &bitmap->content);
+        else if (position.x == 0 && position.y == 0)
+          canvas.DrawImage(bitmap->image, screen, &bitmap->content);
         else
           DrawMoved(canvas, *bitmap, position);
       }

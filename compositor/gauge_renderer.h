@@ -62,6 +62,9 @@ struct RenderOptions {
   // Which elements are drawn (all when empty). Every callback is called
   // whether its element is drawn or not.
   std::function<bool(const ElementHeader&)> draw_element;
+  // Only this part of the on-screen gauge is drawn: the picture is the
+  // box's size, its top-left pixel the box's. Empty: the whole gauge.
+  Box clip;
 };
 
 class GaugeRenderer {
@@ -76,6 +79,11 @@ class GaugeRenderer {
   const Canvas& Render(const RenderOptions& options);
   // One frame's callback calls without drawing.
   void Advance();
+  // Lets go of the frame, what lies beneath it and the filtered copies;
+  // the next Render makes them again (the same pixels, drawn anew).
+  void Trim();
+  // The pixels of what Trim lets go of.
+  size_t KeptPixels() const;
 
   // The on-screen size drawn and the scale from background pixels.
   int width() const;
@@ -111,6 +119,9 @@ class GaugeRenderer {
   // changes.
   void DrawMoved(Canvas& canvas, Picture& picture, Point at);
   void DrawElement(Canvas& canvas, ElementHeader* element, bool draw, const RenderOptions& options);
+  // Background pixels to the canvas drawn into: scaled to the on-screen
+  // size, moved by the clip's corner.
+  Affine Screen() const;
 
   standin::Host& host_;
   std::vector<ElementHeader*> elements_;  // parents before children
@@ -127,6 +138,8 @@ class GaugeRenderer {
   Colour underlay_panel_;
   bool underlay_face_ = false;
   std::vector<bool> underlay_drawn_;
+  Box underlay_clip_;
+  Point origin_;  // the on-screen point at the top-left of the canvas drawn
   std::vector<bool> drawn_;  // this frame's draw_element answers
   Canvas frame_;
 };

@@ -9,7 +9,8 @@ namespace draw {
 
 // Groups of an installed mouse list in yellow, hotspots in cyan; zero-size
 // groups are left out. Null draws nothing. `k` is on-screen pixels per
-// background pixel.
-void DrawMouseOutlines(Canvas& canvas, double k, const MouseRect* list);
+// background pixel; `origin` is the on-screen point at the canvas's
+// top-left corner.
+void DrawMouseOutlines(Canvas& canvas, double k, const MouseRect* list, Point origin = {});
 
 }  // namespace draw

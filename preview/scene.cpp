@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "preview/bmp_file.h"
 #include "preview/face_of_module.h"
@@ -32,34 +33,45 @@ std::string Stem(const std::string& path) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-// `picture` made `height` pixels tall at the same width, columns untouched:
-// shrunk, each row is the mean of the rows it covers by area; stretched,
-// each row is interpolated between the two nearest row centres.
-draw::Canvas Stretched(const draw::Canvas& picture, int height) {
-  draw::Canvas out(picture.width(), height);
-  const double step = double(picture.height()) / height;
-  for (int j = 0; j < height; ++j) {
+// Rows [first, last) of a gauge `full_height` pixels tall made `height`
+// pixels tall at the same width, columns untouched: shrunk, each row is the
+// mean of the rows it covers by area; stretched, each row is interpolated
+// between the two nearest row centres. `part` holds the gauge's rows from
+// `part_top` on, those the rows asked for read (SourceRows).
+draw::Canvas Stretched(const draw::Canvas& part, int part_top, int full_height, int height,
+                       int first, int last) {
+  draw::Canvas out(part.width(), last - first);
+  const double step = double(full_height) / height;
+  for (int j = first; j < last; ++j) {
     const double from = j * step, to = (j + 1) * step;
-    const double centre = std::clamp((j + 0.5) * step - 0.5, 0.0, picture.height() - 1.0);
-    for (int x = 0; x < picture.width(); ++x) {
+    const double centre = std::clamp((j + 0.5) * step - 0.5, 0.0, full_height - 1.0);
+    for (int x = 0; x < part.width(); ++x) {
       double r = 0, g = 0, b = 0, a = 0;
       auto add = [&](int y, double weight) {
-        const draw::Colour c = picture.At(x, y);
+        const draw::Colour c = part.At(x, y - part_top);
         r += c.r * weight, g += c.g * weight, b += c.b * weight, a += c.a * weight;
       };
       if (step >= 1) {
-        for (int y = int(from); y < std::min(double(picture.height()), std::ceil(to)); ++y)
+        for (int y = int(from); y < std::min(double(full_height), std::ceil(to)); ++y)
           add(y, (std::min(to, y + 1.0) - std::max(from, double(y))) / step);
       } else {
-        const int y = std::min(int(centre), picture.height() - 2 < 0 ? 0 : picture.height() - 2);
-        const double part = centre - y;
-        add(y, 1 - part);
-        if (part > 0) add(y + 1, part);
+        const int y = std::min(int(centre), full_height - 2 < 0 ? 0 : full_height - 2);
+        const double part_of_next = centre - y;
+        add(y, 1 - part_of_next);
+        if (part_of_next > 0) add(y + 1, part_of_next);
       }
-      out.Blend(x, j, {float(r), float(g), float(b), float(a)});  // over nothing: the colour
+      out.Blend(x, j - first, {float(r), float(g), float(b), float(a)});  // over nothing: the colour
     }
   }
   return out;
+}
+
+// The rows of a gauge `full_height` tall that rows [first, last) of it
+// stretched to `height` read, a row more either side.
+void SourceRows(int full_height, int height, int first, int last, int* top, int* bottom) {
+  const double step = double(full_height) / height;
+  *top = std::clamp(int(std::floor(first * step)) - 1, 0, full_height);
+  *bottom = std::clamp(int(std::ceil(last * step)) + 2, *top, full_height);
 }
 
 }  // namespace
@@ -318,9 +330,10 @@ void Scene::Update() {
 draw::Canvas Scene::Render() {
   draw::Canvas canvas(width_, height_, fill_);
   if (background_.width() > 0) canvas.DrawScaled(background_, k_);
+  size_t cached = 0;  // pixels of the gauges' frames kept from this frame
   for (auto& owned : gauges_) {
     SceneGauge& gauge = *owned;
-    if (!gauge.live) {
+    if (!gauge.live || gauge.failed) {
       const double inset = std::max(1.0, k_);
       canvas.StrokeRect(gauge.left, gauge.top, gauge.left + gauge.width, gauge.top + gauge.height,
                         inset, kUnserved);
@@ -331,16 +344,50 @@ draw::Canvas Scene::Render() {
       continue;
     }
     gauge.host->Update();
-    gauge.picture = gauge.renderer->Render(gauge.options);
-    if (gauge.picture.height() == gauge.height)
-      canvas.DrawAt(gauge.picture, gauge.left, gauge.top);
-    else
-      canvas.DrawAt(Stretched(gauge.picture, gauge.height), gauge.left, gauge.top);
+    try {
+      Compose(gauge, canvas, &cached);
+    } catch (const std::bad_alloc&) {
+      // This gauge alone: an outline from now on, the rest drawn.
+      gauge.renderer->Trim();
+      gauge.label = "out of memory";
+      gauge.failed = true;
+      std::fprintf(stderr, "%s: out of memory; drawn as an outline\n", gauge.name.c_str());
+    }
   }
   for (const Label& label : labels_)
     canvas.Text(label.text, {label.centre.x * k_, label.centre.y * k_}, label.height * k_,
                 label.colour);
   return canvas;
+}
+
+void Scene::Compose(SceneGauge& gauge, draw::Canvas& canvas, size_t* cached) {
+  // Only the part of the gauge on the canvas is drawn, in its own on-screen
+  // pixels (rows before any stretch).
+  const int first = std::max(0, -gauge.top), last = std::min(gauge.height, height_ - gauge.top);
+  const int left = std::max(0, -gauge.left), right = std::min(gauge.width, width_ - gauge.left);
+  if (first >= last || left >= right) {
+    gauge.renderer->Advance();  // off the canvas: its callbacks still called
+    return;
+  }
+  const int own_height = gauge.renderer->height();
+  const bool stretched = own_height != gauge.height;
+  int top = first, bottom = last;
+  if (stretched) SourceRows(own_height, gauge.height, first, last, &top, &bottom);
+  gauge.options.clip = {left, top, right, bottom};
+  const draw::Canvas& picture = gauge.renderer->Render(gauge.options);
+  if (!stretched)
+    canvas.DrawAt(picture, gauge.left + left, gauge.top + top);
+  else
+    canvas.DrawAt(Stretched(picture, top, own_height, gauge.height, first, last), gauge.left + left,
+                  gauge.top + first);
+  // What each gauge drew is kept for the next frame (what does not move,
+  // the filtered copies) up to a few pictures' worth for all; beyond that
+  // a gauge's is made anew every frame.
+  const size_t kept = gauge.renderer->KeptPixels();
+  if (*cached + kept > kCachedPictures * size_t(width_) * height_)
+    gauge.renderer->Trim();
+  else
+    *cached += kept;
 }
 
 std::vector<std::string> Scene::inputs() const {

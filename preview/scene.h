@@ -54,7 +54,7 @@ struct SceneGauge {
   draw::RenderOptions options;
   std::string label;    // written in the outline of a gauge that is not served
   bool live = false;    // installed and initialised; destroyed with the scene
-  draw::Canvas picture;  // the last frame drawn
+  bool failed = false;  // live, but drawn as an outline: its picture could not be made
 };
 
 class Scene {
@@ -136,6 +136,11 @@ class Scene {
     double x = 0, y = 0, width = 0, height = 0;  // 0 width or height: the module's own
   };
   void Start(const std::vector<DesignBox>& boxes);
+  // Draws the part of a live gauge that lies on `canvas` there; `cached`
+  // counts the pixels the gauges drawn so far keep (GaugeRenderer::KeptPixels).
+  void Compose(SceneGauge& gauge, draw::Canvas& canvas, size_t* cached);
+  // What the gauges keep between frames, in output pictures.
+  static constexpr size_t kCachedPictures = 4;
 
   struct Label {
     std::string text;

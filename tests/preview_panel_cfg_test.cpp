@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -380,6 +381,72 @@ TEST_F(PanelCfgTest, ClicksGoToTheGaugeUnderThePointer) {
   EXPECT_EQ(bare.rgba, plain.rgba);
   EXPECT_NE(bare_out.find("no hotspot"), std::string::npos) << bare_out;
   EXPECT_EQ(zeroed_out.find("no hotspot"), std::string::npos) << zeroed_out;
+}
+
+// A gauge is drawn only over the part of the picture it covers: a line
+// partly off the bitmap shows the same pixels as that part of the gauge
+// placed whole, one far larger than the bitmap draws, and many lines draw
+// whatever the frames kept between them.
+TEST_F(PanelCfgTest, DrawsOnlyWhatThePictureShowsOfEachGauge) {
+  Write("panel.bmp", Bmp(24));
+  int runs = 0;
+  auto draw = [&](const std::string& lines) {
+    const std::string name = "clip" + std::to_string(++runs);
+    const std::string cfg = Write(name + ".cfg", "[Window00]\nfile=panel.bmp\n" + lines);
+    const Outcome run = Preview({"--panel-cfg", cfg, "--set", "altitude=1250", "-o", File(name + ".png")});
+    EXPECT_EQ(run.status, 0u) << lines.substr(0, 80) << run.err;
+    EXPECT_EQ(run.err, "") << lines.substr(0, 80);
+    return ReadPng(File(name + ".png"));
+  };
+  // The largest difference of a channel between a's box at (ax, ay) and b's at (bx, by).
+  auto difference = [](const Png& a, int ax, int ay, const Png& b, int bx, int by, int w, int h) {
+    int most = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 3; ++c)
+          most = std::max(most, std::abs(a.At(ax + x, ay + y)[c] - b.At(bx + x, by + y)[c]));
+    return most;
+  };
+  struct Case {
+    const char* what;
+    std::string module;
+    std::string size;  // the line's width and height, if any
+    int w, h;          // on screen
+  } cases[] = {{"at its own size", "altimeterkm", "", kDial, kDial},
+               {"scaled", "altimeterkm", ", 200", 200, 200},
+               {"stretched", "altimeterkm", ", 300, 150", 300, 150},
+               {"shrunk", "altimeterkm", ", 200, 330", 200, 330},
+               {"a slider's filtered copy", "airbrakelever", "", 200, 200},
+               {"a slider stretched", "airbrakelever", ", 200, 300", 200, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", " + c.module);
+    // Cut at the top-left and at the bottom-right, against the gauge whole.
+    const Png whole = draw("gauge00=" + c.module + ", 100, 40" + c.size + "\n");
+    const Png cut = draw("gauge00=" + c.module + ", -100, -60" + c.size + "\n");
+    const Png beyond = draw("gauge00=" + c.module + ", " + std::to_string(kPanelWidth - c.w + 100) + ", " +
+                         std::to_string(kPanelHeight - c.h + 60) + c.size + "\n");
+    ASSERT_EQ(cut.width, kPanelWidth);
+    EXPECT_LE(difference(cut, 0, 0, whole, 200, 100, c.w - 100, c.h - 60), 1);
+    EXPECT_LE(difference(beyond, kPanelWidth - c.w + 100, kPanelHeight - c.h + 60, whole, 100, 40,
+                         c.w - 100, c.h - 60), 1);
+  }
+
+  // 16384 x 16384, its centre on the bitmap's: the dial's middle shows.
+  const Png huge = draw("gauge00=altimeterkm, " + std::to_string(kPanelWidth / 2 - 8192) + ", " +
+                        std::to_string(kPanelHeight / 2 - 8192) + ", 16384, 16384\n");
+  ASSERT_EQ(huge.width, kPanelWidth);
+  int blue = 0;
+  for (int y = 0; y < kPanelHeight; ++y)
+    for (int x = 0; x < kPanelWidth; ++x) blue += Is(huge.At(x, y), kBlue);
+  EXPECT_LT(blue, kPanelWidth * kPanelHeight / 2) << "the huge gauge left the bitmap bare";
+
+  // 500 lines: the last one's box as the gauge alone there draws it.
+  std::string many;
+  for (int i = 0; i < 499; ++i) many += "gauge" + std::to_string(i) + "=altimeterkm, 20, 30\n";
+  const Png crowded = draw(many + "gauge499=altimeterkm, 380, 40\n");
+  const Png last = draw("gauge00=altimeterkm, 380, 40\n");
+  ASSERT_EQ(crowded.width, kPanelWidth);
+  EXPECT_EQ(difference(crowded, 380, 40, last, 380, 40, kPanelWidth - 380, kDial), 0);
 }
 
 }  // namespace

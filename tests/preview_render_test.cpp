@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -358,6 +359,45 @@ TEST_F(PreviewTest, TransparentPixelsShowWhatIsBeneath) {
       EXPECT_GT(clear, full.width() * full.height() / 10) << module << ": hardly anything is clear";
       EXPECT_EQ(mismatched, 0) << module << " at " << width << ": " << mismatched << " of " << clear
                                << " clear pixels differ from what lies beneath";
+      host_.Destroy();
+    }
+  }
+}
+
+// A clip draws that part of the frame: the same pixels, within a step of
+// the filter's rounding, whatever was drawn or let go of before, with the
+// face, the sliders' filtered copies and the mouse outlines in place.
+TEST_F(PreviewTest, AClipDrawsThatPartOfTheWholeFrame) {
+  for (const char* module : {"vario10", "altimeterkm", "airbrakelever", "airspeed160"}) {
+    for (int width : {200, 500}) {
+      Open(module, width);
+      RenderOptions options;
+      options.printed_scale = true;
+      options.outlines = true;
+      const Canvas whole = renderer_->Render(options);
+      const int w = whole.width(), h = whole.height();
+      // The third the second's size moved; the fourth after a Trim.
+      const draw::Box clips[] = {{0, 0, w, h},         {10, 20, w / 2, h / 2},
+                                 {20, 30, w / 2 + 10, h / 2 + 10},
+                                 {w / 3, h / 4, w, h}, {1, h - 7, w - 3, h},
+                                 {w / 2, 0, w / 2 + 40, h}, {10, 20, w / 2, h / 2}};
+      int n = 0;
+      for (const draw::Box& clip : clips) {
+        if (++n == 4) renderer_->Trim();
+        options.clip = clip;
+        const Canvas& part = renderer_->Render(options);
+        ASSERT_EQ(part.width(), clip.right - clip.left);
+        ASSERT_EQ(part.height(), clip.bottom - clip.top);
+        int most = 0;
+        for (int y = 0; y < part.height(); ++y)
+          for (int x = 0; x < part.width(); ++x) {
+            const draw::Pixel a = part.Row(y)[x], b = whole.Row(clip.top + y)[clip.left + x];
+            for (int shift = 0; shift < 32; shift += 8)
+              most = std::max(most, std::abs(int(a >> shift & 255) - int(b >> shift & 255)));
+          }
+        EXPECT_LE(most, 1) << module << " at " << width << ", clip " << clip.left << ","
+                           << clip.top << " to " << clip.right << "," << clip.bottom;
+      }
       host_.Destroy();
     }
   }
