@@ -2,8 +2,9 @@
 # The preview as a Unix user meets it: a run interrupted by Ctrl-C (SIGINT,
 # sent to the program under Wine) or SIGTERM (sent to the wrapper) ends
 # with status 130 and one line and leaves none of its frames and no
-# temporary file; a long trace shows its progress on a terminal (a pty from
-# script(1)); Unix files a Windows program cannot use as they are named
+# temporary file, and so does one a user stops with Ctrl-C on a terminal (a
+# ^C typed into a pty from script(1)); a long trace shows its progress on a
+# terminal; Unix files a Windows program cannot use as they are named
 # are refused with one line naming the problem.
 #   preview_signals.sh EXE WRAPPER MODULE WORK_DIR
 set -u
@@ -44,6 +45,39 @@ interrupted() {
 }
 interrupted sigint INT wine "$exe" "$module"
 interrupted sigterm_wrapper TERM "$wrapper" "$module"
+
+# Ctrl-C typed on a terminal: the ^C goes to the pty, whose line discipline
+# signals the whole foreground group (the wrapper's shell and Wine alike),
+# and the run ends as above, with its line on the terminal.
+#   typed_ctrl_c NAME COMMAND
+typed_ctrl_c() {
+  local name=$1 command=$2
+  mkdir "$name"
+  { local waited=0
+    until [ "$(find "$name" -name 'f_*.png' | wc -l)" -ge 20 ] || [ $waited -ge 600 ]; do
+      sleep 0.1; waited=$((waited + 1))
+    done
+    sleep 0.5
+    printf '\003'
+    # The terminal stays open until the run has ended.
+    until [ -e "$name.done" ] || [ $waited -ge 1200 ]; do sleep 0.1; waited=$((waited + 1)); done
+  } | { timeout 120 script -qfec "$command --trace long.csv -o $name/f" /dev/null > "$name.tty"
+        echo $? > "$name.status"; touch "$name.done"; }
+  local status
+  status=$(cat "$name.status")
+  [ "$status" = 130 ] || fail "$name: status $status, not 130"
+  # Wine's console moves the cursor over spaces and redraws a line after \r.
+  local lines
+  lines=$(sed ':a; s/\x1b\[1C/ /; s/\x1b\[[0-9;?]*[A-Za-z]//; ta' "$name.tty" | tr '\r' '\n' |
+    grep -a 'gauge_preview: interrupted')
+  [ "$lines" = "gauge_preview: interrupted; what this run wrote was taken back" ] ||
+    fail "$name: the terminal shows not one interrupted line: $lines"
+  local left
+  left=$(ls -A "$name")
+  [ -z "$left" ] || fail "$name: left $(echo "$left" | wc -l) files: $(echo "$left" | head -3)"
+}
+typed_ctrl_c terminal_wrapper "sh '$wrapper' '$module'"
+typed_ctrl_c terminal_wine "wine '$exe' '$module'"
 
 # Progress on a terminal, and none when stderr is a file.
 mkdir progress
