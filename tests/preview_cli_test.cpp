@@ -270,6 +270,20 @@ TEST_F(PreviewProgramTest, OutputsNeverReplaceAnInputOrLeaveAHalfWrittenFile) {
   ASSERT_EQ(replaced.status, 0u) << replaced.err;
   EXPECT_EQ(ReadPng(earlier).width, 315);
   EXPECT_EQ(Joined(Files()), "earlier.png link.png vario.gau");
+
+  // The picture is written whole under another name and then takes the
+  // earlier one's place, never written into the earlier file itself: a
+  // second name (a hard link) of the earlier file keeps it unchanged.
+  const std::string kept = Write("kept.png", "earlier picture");
+  ASSERT_TRUE(CreateHardLinkW(gauge_test::WideText(File("alias.png")).c_str(),
+                              gauge_test::WideText(kept).c_str(), nullptr));
+  const Outcome over = Preview({module, "-o", kept});
+  ASSERT_EQ(over.status, 0u) << over.err;
+  const std::string alias = Contents(File("alias.png"));
+  EXPECT_TRUE(alias == "earlier picture")
+      << "the earlier file was written in place: it now holds " << alias.size() << " bytes";
+  EXPECT_EQ(ReadPng(kept).width, 315);
+  EXPECT_EQ(Joined(Files("*.tmp")), "");
 }
 
 // A shorter trace run under the same prefix removes the earlier run's
