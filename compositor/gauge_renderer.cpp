@@ -133,22 +133,33 @@ const Canvas& GaugeRenderer::Render(const RenderOptions& options) {
     underlay_.Reset(w, h, panel);
     if (face) underlay_.DrawAt(scaled_face_, 0, 0);
     for (size_t i = 0; i < fixed_count_; ++i)
-      DrawElement(underlay_, elements_[i], drawn_[i], options);
+      if (drawn_[i]) DrawElement(underlay_, elements_[i], {}, options);
     underlay_panel_ = panel;
     underlay_face_ = face;
     underlay_stale_ = false;
     underlay_drawn_.assign(drawn_.begin(), drawn_.begin() + fixed_count_);
   }
+  // The callbacks, every one, in the tree's order; the frame is drawn
+  // again only when what it is drawn of changed.
+  values_.resize(elements_.size());
+  for (size_t i = 0; i < elements_.size(); ++i) values_[i] = CallElement(elements_[i]);
+  changed_ = !same_underlay || frame_.width() != w || frame_.height() != h ||
+             values_ != frame_values_ || drawn_ != frame_drawn_ ||
+             options.outlines != frame_outlines_ || options.sprite_windows != frame_windows_;
+  if (!changed_) return frame_;
   frame_.CopyFrom(underlay_);
   for (size_t i = fixed_count_; i < elements_.size(); ++i)
-    DrawElement(frame_, elements_[i], drawn_[i], options);
+    if (drawn_[i]) DrawElement(frame_, elements_[i], values_[i], options);
   if (options.outlines) DrawMouseOutlines(frame_, k, host_.installed_mouse_rects());
+  frame_values_ = values_;
+  frame_drawn_ = drawn_;
+  frame_outlines_ = options.outlines;
+  frame_windows_ = options.sprite_windows;
   return frame_;
 }
 
 void GaugeRenderer::Advance() {
-  Canvas nothing;
-  for (ElementHeader* element : elements_) DrawElement(nothing, element, false, {});
+  for (ElementHeader* element : elements_) CallElement(element);
 }
 
 void GaugeRenderer::DrawMoved(Canvas& canvas, Picture& picture, Point at) {
@@ -180,55 +191,76 @@ void GaugeRenderer::DrawMoved(Canvas& canvas, Picture& picture, Point at) {
                 &moved.opaque);
 }
 
-void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, bool draw,
-                                const RenderOptions& options) {
-  const Affine screen = Affine::Scale(scale());
+GaugeRenderer::Values GaugeRenderer::CallElement(ElementHeader* element) {
   auto value = [&](ValueCallback callback, HostVariable* variable) {
     return callback ? host_.CallValue(callback, variable) : 0.0;
   };
-  Picture* bitmap = Find(element->bitmap_id);
-  const Point position{double(element->position_x), double(element->position_y)};
+  Values values;
   switch (element->kind) {
-    case layout::kKindStaticImage:
-      if (draw && bitmap) {
-        if (position.x == 0 && position.y == 0)
-          canvas.DrawScaled(bitmap->image, scale(), &bitmap->content);
-        else
-          DrawMoved(canvas, *bitmap, position);
-      }
-      break;
     case layout::kKindNeedle: {
       auto* needle = reinterpret_cast<NeedleElement*>(element);
-      const double v = value(needle->source_callback, &needle->source);
-      const Point pivot = Centre(position.x, position.y);
-      const double angle = CalibratedAngle(needle->calibration, needle->calibration_count,
-                                           pivot, v);
-      if (draw && bitmap)
-        canvas.DrawImage(bitmap->image,
-                         Affine::Pivot(Centre(element->offset_x, element->offset_y), angle, pivot)
-                             .Then(screen),
-                         &bitmap->content);
+      values.v[0] = value(needle->source_callback, &needle->source);
       break;
     }
     case layout::kKindSlider: {
       auto* slider = reinterpret_cast<SliderElement*>(element);
-      const double dx = value(slider->x.callback, &slider->x.source) * slider->x.scale;
-      const double dy = value(slider->y.callback, &slider->y.source) * slider->y.scale;
-      if (draw && bitmap) DrawMoved(canvas, *bitmap, {position.x + dx, position.y + dy});
+      values.v[0] = value(slider->x.callback, &slider->x.source);
+      values.v[1] = value(slider->y.callback, &slider->y.source);
       break;
     }
     case layout::kKindSprite: {
       auto* sprite = reinterpret_cast<SpriteElement*>(element);
-      const double dx = value(sprite->x.callback, &sprite->x.source) * sprite->x.scale;
-      const double dy = value(sprite->y.callback, &sprite->y.source) * sprite->y.scale;
+      values.v[0] = value(sprite->x.callback, &sprite->x.source);
+      values.v[1] = value(sprite->y.callback, &sprite->y.source);
+      if (sprite->rotation.callback)
+        values.v[2] = value(sprite->rotation.callback, &sprite->rotation.source);
+      break;
+    }
+    default:
+      break;
+  }
+  return values;
+}
+
+void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, const Values& values,
+                                const RenderOptions& options) {
+  const Affine screen = Affine::Scale(scale());
+  Picture* bitmap = Find(element->bitmap_id);
+  if (!bitmap) return;
+  const Point position{double(element->position_x), double(element->position_y)};
+  switch (element->kind) {
+    case layout::kKindStaticImage:
+      if (position.x == 0 && position.y == 0)
+        canvas.DrawScaled(bitmap->image, scale(), &bitmap->content);
+      else
+        DrawMoved(canvas, *bitmap, position);
+      break;
+    case layout::kKindNeedle: {
+      auto* needle = reinterpret_cast<NeedleElement*>(element);
+      const Point pivot = Centre(position.x, position.y);
+      const double angle = CalibratedAngle(needle->calibration, needle->calibration_count,
+                                           pivot, values.v[0]);
+      canvas.DrawImage(bitmap->image,
+                       Affine::Pivot(Centre(element->offset_x, element->offset_y), angle, pivot)
+                           .Then(screen),
+                       &bitmap->content);
+      break;
+    }
+    case layout::kKindSlider: {
+      auto* slider = reinterpret_cast<SliderElement*>(element);
+      const double dx = values.v[0] * slider->x.scale;
+      const double dy = values.v[1] * slider->y.scale;
+      DrawMoved(canvas, *bitmap, {position.x + dx, position.y + dy});
+      break;
+    }
+    case layout::kKindSprite: {
+      auto* sprite = reinterpret_cast<SpriteElement*>(element);
+      const double dx = values.v[0] * sprite->x.scale;
+      const double dy = values.v[1] * sprite->y.scale;
       // A positive rotation turns the sprite counter-clockwise: the scale
       // disk's labels increase clockwise, so its window at 3 o'clock shows a
       // higher setting as the disk turns back.
-      const double turn = sprite->rotation.callback
-                              ? -value(sprite->rotation.callback, &sprite->rotation.source) *
-                                    sprite->rotation.scale
-                              : 0.0;
-      if (!draw || !bitmap) break;
+      const double turn = sprite->rotation.callback ? -values.v[2] * sprite->rotation.scale : 0.0;
       const Point half{bitmap->image.width() / 2.0, bitmap->image.height() / 2.0};
       const Affine window_place = Affine::Translation(position.x + bitmap->window_corner.x,
                                                       position.y + bitmap->window_corner.y)

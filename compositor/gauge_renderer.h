@@ -27,7 +27,10 @@
 // of it scaled to the on-screen width of the host's image record with
 // filtered sampling, over the printed face where asked. What does not move
 // (the panel, the face and the static images beneath the first moving
-// element) is composed once and copied into each frame.
+// element) is composed once and copied into each frame. A frame whose
+// callbacks all returned what they returned for the last one, drawn with
+// the same options, is that frame again: nothing is drawn, and changed()
+// says so.
 #pragma once
 
 #include <functional>
@@ -74,6 +77,8 @@ class GaugeRenderer {
   void SetFace(Canvas face);
 
   const Canvas& Render(const RenderOptions& options);
+  // Whether the last Render drew a picture other than the one before.
+  bool changed() const { return changed_; }
   // One frame's callback calls without drawing.
   void Advance();
 
@@ -110,7 +115,17 @@ class GaugeRenderer {
   // which is made again only when the scale or the fraction of a pixel
   // changes.
   void DrawMoved(Canvas& canvas, Picture& picture, Point at);
-  void DrawElement(Canvas& canvas, ElementHeader* element, bool draw, const RenderOptions& options);
+  // What an element's callbacks return this frame (called in the
+  // element's order: x, y, rotation), and the element drawn at them.
+  struct Values {
+    double v[3] = {0, 0, 0};
+    bool operator==(const Values& o) const {
+      return v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2];
+    }
+  };
+  Values CallElement(ElementHeader* element);
+  void DrawElement(Canvas& canvas, ElementHeader* element, const Values& values,
+                   const RenderOptions& options);
 
   standin::Host& host_;
   std::vector<ElementHeader*> elements_;  // parents before children
@@ -129,6 +144,12 @@ class GaugeRenderer {
   std::vector<bool> underlay_drawn_;
   std::vector<bool> drawn_;  // this frame's draw_element answers
   Canvas frame_;
+  // What frame_ was drawn of: every element's values and draw_element
+  // answer, and the options that change a frame's pixels.
+  std::vector<Values> values_, frame_values_;
+  std::vector<bool> frame_drawn_;
+  bool frame_outlines_ = false, frame_windows_ = true;
+  bool changed_ = false;
 };
 
 // A module bitmap as a picture, colour (0,0,0) transparent.

@@ -79,6 +79,7 @@ void LivePanel::Deliver(uint32_t event) {
   scene_.GaugePoint(captured_->gauge, pointer_x_, pointer_y_, &gx, &gy);
   scene_.gauges()[captured_->gauge]->host->CallHandler(captured_->rect->handler, gx, gy, event);
   CheckScene();
+  if (event != kRepeat) ShowInput();
 }
 
 void LivePanel::PointerDown(int x, int y) {
@@ -119,7 +120,8 @@ LivePanel::Reply LivePanel::OnKey(unsigned key) {
     case VK_HOME: trace_time_ = TraceStart(); break;
     default: return Reply::kNothing;
   }
-  return Reply::kRedraw;
+  ShowInput();
+  return Pending();
 }
 
 LivePanel::Reply LivePanel::OnChar(unsigned c) {
@@ -149,7 +151,8 @@ LivePanel::Reply LivePanel::OnChar(unsigned c) {
     case 'q': case 'Q': case 27: return Reply::kClose;
     default: return Reply::kNothing;
   }
-  return error_.empty() ? Reply::kRedraw : Reply::kClose;
+  if (c != ' ' && c != '.' && c != 's' && c != 'S') ShowInput();
+  return error_.empty() ? Pending() : Reply::kClose;
 }
 
 void LivePanel::WritePicture() {
@@ -180,9 +183,23 @@ void LivePanel::Update() {
     trace_time_ = std::min(trace_time_ + speed_ / options_.rate, TraceEnd());
   }
   if (captured_ && ++held_updates_ >= options_.rate / 2) Deliver(kRepeat);
-  picture_ = scene_.Render();
-  frame_ = &picture_;
+  Draw();
+}
+
+void LivePanel::Draw() {
+  bool changed = false;
+  frame_ = &scene_.Frame(&changed);
+  frame_changed_ |= changed;
   CheckScene();
+}
+
+LivePanel::Reply LivePanel::Pending() {
+  if (!error_.empty()) return Reply::kClose;
+  std::vector<std::string> lines = StatusLines();
+  if (!frame_changed_ && lines == shown_lines_) return Reply::kNothing;
+  frame_changed_ = false;
+  shown_lines_ = std::move(lines);
+  return Reply::kRedraw;
 }
 
 void LivePanel::Start(double now) {
@@ -193,7 +210,7 @@ void LivePanel::Start(double now) {
 
 LivePanel::Reply LivePanel::OnTimer(double now) {
   now_ = now;
-  if (paused_) return Reply::kNothing;
+  if (paused_) return Pending();
   const long long due = (long long)((now - start_) * options_.rate);
   int ran = 0;
   while (updates_ < due && ran < kMostUpdatesATick && error_.empty()) {
@@ -202,8 +219,7 @@ LivePanel::Reply LivePanel::OnTimer(double now) {
     ++ran;
   }
   if (updates_ < due) updates_ = due;  // too far behind: drop the rest
-  if (!error_.empty()) return Reply::kClose;
-  return ran ? Reply::kRedraw : Reply::kNothing;
+  return Pending();
 }
 
 // --- The status strip --------------------------------------------------------

@@ -77,8 +77,12 @@ class LivePanel {
   // The first update and picture, with the clock at `now` seconds.
   void Start(double now);
   // The updates due by clock time `now` (at most a few at a time; more
-  // are dropped); kRedraw when any ran.
+  // are dropped). Every reply is kRedraw only when the picture or the
+  // strip differs from what the window shows (see Pending).
   Reply OnTimer(double now);
+  // kRedraw once when the picture or the strip changed since the last
+  // kRedraw; the window asks after every message it passes on.
+  Reply Pending();
 
   // The left button, in panel pixels.
   void PointerDown(int x, int y);
@@ -123,6 +127,12 @@ class LivePanel {
   void CheckScene();
 
   void Update();
+  // One round of callbacks drawn, without the clock: what an input did,
+  // shown at once while paused.
+  void Draw();
+  void ShowInput() {
+    if (paused_) Draw();
+  }
   void Restart(double now);
   void WritePicture();
   double TraceStart() const { return options_.trace.empty() ? 0 : options_.trace.front().time; }
@@ -130,8 +140,9 @@ class LivePanel {
 
   Scene& scene_;
   LiveOptions options_;
-  draw::Canvas picture_;
-  const draw::Canvas* frame_ = nullptr;
+  const draw::Canvas* frame_ = nullptr;  // the scene's own picture
+  bool frame_changed_ = false;            // since the window last drew
+  std::vector<std::string> shown_lines_;  // the strip the window last drew
 
   // Timing: updates run by the clock, `rate` a second, counted from start_.
   double start_ = 0, now_ = 0;

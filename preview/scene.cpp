@@ -287,31 +287,50 @@ void Scene::Update() {
 }
 
 draw::Canvas Scene::Render() {
-  draw::Canvas canvas(width_, height_, fill_);
-  if (background_.width() > 0) canvas.DrawScaled(background_, k_);
+  bool changed;
+  return Frame(&changed);
+}
+
+const draw::Canvas& Scene::Frame(bool* changed) {
+  bool any = frame_stale_;
   for (auto& owned : gauges_) {
     SceneGauge& gauge = *owned;
-    if (!gauge.live) {
-      const double inset = std::max(1.0, k_);
-      canvas.StrokeRect(gauge.left, gauge.top, gauge.left + gauge.width, gauge.top + gauge.height,
-                        inset, kUnserved);
-      const double fit =
-          (gauge.width - 4 * inset) / std::max(1.0, draw::Canvas::TextWidth(gauge.label, 1.0));
-      canvas.Text(gauge.label, {gauge.left + gauge.width / 2.0, gauge.top + gauge.height / 2.0},
-                  std::min(9 * k_, fit), kUnserved);
+    if (!gauge.live) continue;
+    gauge.host->Update();
+    const draw::Canvas& picture = gauge.renderer->Render(gauge.options);
+    if (!gauge.renderer->changed() && gauge.picture.width() > 0) continue;
+    any = true;
+    if (picture.height() == gauge.height)
+      gauge.picture.CopyFrom(picture);
+    else
+      gauge.picture = Stretched(picture, gauge.height);
+  }
+  *changed = any;
+  if (!any) return frame_;
+  if (base_.width() != width_ || base_.height() != height_) {
+    base_.Reset(width_, height_, fill_);
+    if (background_.width() > 0) base_.DrawScaled(background_, k_);
+  }
+  frame_.CopyFrom(base_);
+  for (auto& owned : gauges_) {
+    SceneGauge& gauge = *owned;
+    if (gauge.live) {
+      frame_.DrawAt(gauge.picture, gauge.left, gauge.top);
       continue;
     }
-    gauge.host->Update();
-    gauge.picture = gauge.renderer->Render(gauge.options);
-    if (gauge.picture.height() == gauge.height)
-      canvas.DrawAt(gauge.picture, gauge.left, gauge.top);
-    else
-      canvas.DrawAt(Stretched(gauge.picture, gauge.height), gauge.left, gauge.top);
+    const double inset = std::max(1.0, k_);
+    frame_.StrokeRect(gauge.left, gauge.top, gauge.left + gauge.width, gauge.top + gauge.height,
+                      inset, kUnserved);
+    const double fit =
+        (gauge.width - 4 * inset) / std::max(1.0, draw::Canvas::TextWidth(gauge.label, 1.0));
+    frame_.Text(gauge.label, {gauge.left + gauge.width / 2.0, gauge.top + gauge.height / 2.0},
+                std::min(9 * k_, fit), kUnserved);
   }
   for (const Label& label : labels_)
-    canvas.Text(label.text, {label.centre.x * k_, label.centre.y * k_}, label.height * k_,
+    frame_.Text(label.text, {label.centre.x * k_, label.centre.y * k_}, label.height * k_,
                 label.colour);
-  return canvas;
+  frame_stale_ = false;
+  return frame_;
 }
 
 std::vector<std::string> Scene::inputs() const {

@@ -116,6 +116,10 @@ class Scene {
   void Update();
   // One round, drawn: the panel's picture with every gauge on it.
   draw::Canvas Render();
+  // The same, into a picture the scene keeps (valid until the next call):
+  // composed again only when a gauge's picture changed or a gauge was
+  // reloaded; `changed` says whether it was.
+  const draw::Canvas& Frame(bool* changed);
 
   // The first fault a module raised, or the first thing it handed over that
   // the host refused, as "NAME: what"; nothing is to be drawn from it.
@@ -151,6 +155,9 @@ class Scene {
   std::vector<Label> labels_;
   std::vector<std::unique_ptr<SceneGauge>> gauges_;
   std::vector<std::string> inputs_;  // a panel.cfg and its bitmap
+  draw::Canvas base_;   // the fill and the bitmap at the on-screen size
+  draw::Canvas frame_;  // the last picture Frame composed
+  bool frame_stale_ = true;
 };
 
 }  // namespace preview

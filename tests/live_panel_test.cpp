@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,8 +149,12 @@ TEST_F(LivePanelTest, TheHotspotPressedKeepsThePointerUntilTheRelease) {
 TEST_F(LivePanelTest, TheClockRunsUpdatesAndTheHeldButtonRepeats) {
   Open({"altimeterkm"});
   panel_->PointerDown(40, 280);  // the knob's right half takes press and hold
+  // Drawn again only when the picture changed: the press's step at update
+  // 1, each repeat's from update 9 on.
   for (int update = 1; update <= 12; ++update)
-    EXPECT_EQ(panel_->OnTimer((update + 0.5) / 18), Reply::kRedraw) << update;
+    EXPECT_EQ(panel_->OnTimer((update + 0.5) / 18),
+              update == 1 || update >= 9 ? Reply::kRedraw : Reply::kNothing)
+        << update;
   // Presses at update 0, repeats from update 9 (half of 18) on.
   EXPECT_EQ(Said("mouse event 0x00200000").size(), 12u - 8u);
   EXPECT_EQ(Variable(kBarometricToken), 1013.25 + 1 + 4 - 955);
@@ -157,13 +163,46 @@ TEST_F(LivePanelTest, TheClockRunsUpdatesAndTheHeldButtonRepeats) {
   EXPECT_EQ(panel_->OnTimer(5.0), Reply::kNothing);
   EXPECT_NE(Strip().find("paused at 18 updates/s"), std::string::npos) << Strip();
   const size_t said = said_.size();
-  EXPECT_EQ(panel_->OnChar('.'), Reply::kRedraw);  // one update, still paused
+  EXPECT_EQ(panel_->OnChar('.'), Reply::kNothing);  // one update, still paused: the same picture
   EXPECT_EQ(panel_->OnTimer(6.0), Reply::kNothing);
   EXPECT_EQ(panel_->OnChar(' '), Reply::kRedraw);  // on again, from now
   EXPECT_EQ(panel_->OnTimer(6.0), Reply::kNothing);
-  EXPECT_EQ(panel_->OnTimer(6.0 + 1.5 / 18), Reply::kRedraw);
+  EXPECT_EQ(panel_->OnTimer(6.0 + 1.5 / 18), Reply::kNothing);  // ran, nothing changed
   EXPECT_EQ(said_.size(), said) << "nothing is held, nothing is said";
   EXPECT_TRUE(panel_->error().empty()) << panel_->error();
+}
+
+// The window draws a picture only when it differs from the last one, and
+// an input while paused is drawn at once: a key that turns the altimeter's
+// scale disk, a press that moves the lever's knob.
+TEST_F(LivePanelTest, OnlyAChangedPictureIsDrawnAndInputWhilePausedShowsAtOnce) {
+  struct Case {
+    const char* module;
+    std::function<Reply(preview::LivePanel&)> input;  // the window's answer to it
+  } cases[] = {
+      {"altimeterkm", [](preview::LivePanel& p) { return p.OnChar(']'); }},
+      {"airbrakelever",
+       [](preview::LivePanel& p) {
+         p.PointerDown(100, 100);
+         return p.Pending();
+       }},
+  };
+  for (const Case& c : cases) {
+    Open({c.module});
+    EXPECT_EQ(panel_->Pending(), Reply::kRedraw) << c.module << ": the first picture";
+    for (int update = 1; update <= 20; ++update)
+      EXPECT_EQ(panel_->OnTimer((update + 0.5) / 18), Reply::kNothing)
+          << c.module << ": nothing changed at update " << update;
+    EXPECT_EQ(panel_->OnChar(' '), Reply::kRedraw) << c.module << ": the strip says paused";
+    const std::vector<uint8_t> before(panel_->frame()->data(),
+                                      panel_->frame()->data() + panel_->frame()->stride() *
+                                                                    panel_->frame()->height());
+    EXPECT_EQ(c.input(*panel_), Reply::kRedraw) << c.module;
+    EXPECT_NE(std::memcmp(before.data(), panel_->frame()->data(), before.size()), 0)
+        << c.module << ": the input is not in the picture while paused";
+    EXPECT_EQ(panel_->OnTimer(10.0), Reply::kNothing) << c.module;
+    EXPECT_TRUE(panel_->error().empty()) << panel_->error();
+  }
 }
 
 }  // namespace
