@@ -15,6 +15,11 @@ namespace {
 // A window bitmap sits this far above the sprite's own id.
 constexpr uint32_t kWindowIdStep = 3;
 
+// What the filtered copies of one moving picture may take together: a
+// lever's knob at every place of its travel at 630 pixels wide (at least
+// two copies at any width).
+constexpr size_t kMovedCopiesBytes = 32u << 20;
+
 // Centre of pixel (x, y).
 Point Centre(double x, double y) { return {x + 0.5, y + 0.5}; }
 
@@ -168,27 +173,40 @@ void GaugeRenderer::DrawMoved(Canvas& canvas, Picture& picture, Point at) {
   const double x = at.x * k, y = at.y * k;
   const double whole_x = std::floor(x), whole_y = std::floor(y);
   const Point phase{x - whole_x, y - whole_y};
-  Picture::Moved& moved = picture.moved;
-  if (moved.scale != k || moved.phase.x != phase.x || moved.phase.y != phase.y) {
-    // Filtered once at this scale and fraction of a pixel, a pixel wider
-    // than the content for the filter; the same size whatever the fraction,
-    // so that moving allocates nothing.
+  // The filtered copy of this scale and fraction of a pixel, or the
+  // least recently used one made again for them.
+  ++picture.uses;
+  Picture::Moved* moved = nullptr;
+  for (Picture::Moved& kept : picture.moved)
+    if (kept.scale == k && kept.phase.x == phase.x && kept.phase.y == phase.y) moved = &kept;
+  if (!moved) {
+    // A pixel wider than the content for the filter; the same size
+    // whatever the fraction, so that a copy is made again in place.
     const Box& c = picture.content;
-    moved.left = int(std::floor((c.left - 1) * k + phase.x));
-    moved.top = int(std::floor((c.top - 1) * k + phase.y));
-    moved.image.Reset(int(std::ceil((c.right - c.left + 2) * k)) + 1,
-                      int(std::ceil((c.bottom - c.top + 2) * k)) + 1);
-    moved.image.DrawImage(picture.image,
-                          Affine::Scale(k).Then(Affine::Translation(phase.x - moved.left,
-                                                                    phase.y - moved.top)),
-                          &c);
-    moved.content = moved.image.ContentBox();
-    moved.image.OpaqueRuns(&moved.opaque);
-    moved.scale = k;
-    moved.phase = phase;
+    const int width = int(std::ceil((c.right - c.left + 2) * k)) + 1;
+    const int height = int(std::ceil((c.bottom - c.top + 2) * k)) + 1;
+    const size_t most = std::max<size_t>(2, kMovedCopiesBytes / (size_t(width) * height * 4));
+    if (picture.moved.size() < most) {
+      moved = &picture.moved.emplace_back();
+    } else {
+      moved = &*std::min_element(picture.moved.begin(), picture.moved.end(),
+                                 [](const auto& a, const auto& b) { return a.used < b.used; });
+    }
+    moved->left = int(std::floor((c.left - 1) * k + phase.x));
+    moved->top = int(std::floor((c.top - 1) * k + phase.y));
+    moved->image.Reset(width, height);
+    moved->image.DrawImage(picture.image,
+                           Affine::Scale(k).Then(Affine::Translation(phase.x - moved->left,
+                                                                     phase.y - moved->top)),
+                           &c);
+    moved->content = moved->image.ContentBox();
+    moved->image.OpaqueRuns(&moved->opaque);
+    moved->scale = k;
+    moved->phase = phase;
   }
-  canvas.DrawAt(moved.image, int(whole_x) + moved.left, int(whole_y) + moved.top, &moved.content,
-                &moved.opaque);
+  moved->used = picture.uses;
+  canvas.DrawAt(moved->image, int(whole_x) + moved->left, int(whole_y) + moved->top,
+                &moved->content, &moved->opaque);
 }
 
 GaugeRenderer::Values GaugeRenderer::CallElement(ElementHeader* element) {

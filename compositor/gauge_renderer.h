@@ -79,6 +79,9 @@ class GaugeRenderer {
   const Canvas& Render(const RenderOptions& options);
   // Whether the last Render drew a picture other than the one before.
   bool changed() const { return changed_; }
+  // The next Render draws its frame whatever the values (the benchmark's
+  // cost of a frame drawn).
+  void Invalidate() { frame_values_.clear(); }
   // One frame's callback calls without drawing.
   void Advance();
 
@@ -99,7 +102,8 @@ class GaugeRenderer {
     Box rim_content;
     Point window_corner;  // where both lie in the sprite's own pixels
     // The image filtered at `scale` and shifted by `phase` (fractions of a
-    // pixel), its top-left pixel at (left, top) from the shift's whole part.
+    // pixel), its top-left pixel at (left, top) from the shift's whole part;
+    // one for each fraction drawn lately (`used`: the count of draws then).
     struct Moved {
       Canvas image;
       Box content;
@@ -107,13 +111,16 @@ class GaugeRenderer {
       double scale = 0;
       Point phase;
       int left = 0, top = 0;
-    } moved;
+      unsigned long long used = 0;
+    };
+    std::vector<Moved> moved;
+    unsigned long long uses = 0;
   };
   Picture* Find(uint32_t bitmap_id);
   // A picture moved, not turned, with its top-left corner at `at`
-  // (background pixels): composed at whole pixels from the filtered copy,
-  // which is made again only when the scale or the fraction of a pixel
-  // changes.
+  // (background pixels): composed at whole pixels from a filtered copy kept
+  // for its scale and fraction of a pixel, so that a knob moved back to a
+  // place it has been at is not filtered again.
   void DrawMoved(Canvas& canvas, Picture& picture, Point at);
   // What an element's callbacks return this frame (called in the
   // element's order: x, y, rotation), and the element drawn at them.

@@ -485,9 +485,10 @@ TEST_F(PreviewTest, FramesAfterOtherFramesMatchAFreshRenderer) {
 }
 
 // Once a renderer has drawn a frame at a size, drawing the next allocates
-// nothing, also where the needles turn or the lever's knob moves: a frame
-// costs the allocations of its callbacks (the stand-in host records their
-// service calls) and no more.
+// nothing, also where the needles turn or the lever's knob moves to a place
+// it has been drawn at (a new place's filtered copy is made once and kept):
+// a frame costs the allocations of its callbacks (the stand-in host records
+// their service calls) and no more.
 TEST_F(PreviewTest, DrawingAFrameAllocatesNothingBeyondItsCallbacks) {
   RenderOptions options;
   options.printed_scale = true;
@@ -505,6 +506,10 @@ TEST_F(PreviewTest, DrawingAFrameAllocatesNothingBeyondItsCallbacks) {
         host_.ClearCalls();
       };
       renderer_->Render(options);
+      for (int i = 0; i < 3; ++i) {  // every place drawn once
+        move(i);
+        renderer_->Render(options);
+      }
       long frames = 0, callbacks = 0;
       for (int i = 0; i < 3; ++i) {
         move(i);
