@@ -13,11 +13,12 @@ const char kUsage[] =
     "       gauge_preview --panel-cfg PANEL.cfg [--gauges DIR] [--panel-window N]\n"
     "         [options] -o OUTPUT\n"
     "       gauge_preview MODULE.gau|--panel ...|--panel-cfg ... --window [--rate N]\n"
-    "         [--trace FLIGHT.csv] [options] [-o PICTURE_PREFIX]\n"
+    "         [--trace FLIGHT.csv] [--watch] [options] [-o PICTURE_PREFIX]\n"
     "  --width 1..2048, --updates 1..1000000, --click X,Y from -65536 to 65536,\n"
     "  --rate 1..1000 rounds a second (default 18), --fps 0.01..1000,\n"
     "  --panel-window 0..99, --time-limit SECONDS 0..3600 for each call into a\n"
-    "  module (default 5, 0 for none),\n"
+    "  module (default 5, 0 for none), --watch: each module reloaded when its\n"
+    "  file changes (the window runs a private copy),\n"
     "  EVENT in hex (0x20000000, the default) or decimal; values may also be\n"
     "  given as --option=VALUE. Exit status 1: input that cannot be used,\n"
     "  2: a command line that cannot be understood.\n";
@@ -35,7 +36,7 @@ Failure BadValue(const std::string& option, const std::string& value, const std:
 bool IsFlag(const std::string& name) {
   return name == "--no-scale" || name == "--outlines" || name == "--whole-sprites" ||
          name == "--panel" || name == "--sheet-only" || name == "--help" || name == "-h" ||
-         name == "--window";
+         name == "--window" || name == "--watch";
 }
 
 bool TakesValue(const std::string& name) {
@@ -100,6 +101,7 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
       if (name == "--sheet-only") options->sheet_only = true;
       if (name == "--help" || name == "-h") options->help = true;
       if (name == "--window") options->window = true;
+      if (name == "--watch") options->watch = true;
       continue;
     }
     if (!TakesValue(name)) return Usage("unknown option " + Quoted(name));
@@ -184,6 +186,7 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
   if (options->panel_cfg.empty() && options->modules.empty()) return Usage("no module given");
   if (options->window && (given_fps || given_updates || options->sheet_only))
     return Usage("--fps, --updates and --sheet-only are for pictures, not --window");
+  if (options->watch && !options->window) return Usage("--watch goes with --window");
   if (options->trace.empty() && !options->window && (given_rate || given_fps))
     return Usage("--rate and --fps go with --trace or --window");
   if (options->output.empty() && !options->window) return Usage("no output given (-o FILE)");

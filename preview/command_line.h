@@ -51,6 +51,7 @@ struct Options {
   double fps = 0.0;            // trace frames a second; 0: one at each row
   bool help = false;
   bool window = false;  // a live window instead of pictures
+  bool watch = false;   // the window reloads a module whose file changes
   // Milliseconds a call into a module may take; 0: no limit.
   uint32_t time_limit = standin::kDefaultCallTimeLimit;
 };

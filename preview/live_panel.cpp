@@ -210,6 +210,11 @@ void LivePanel::Start(double now) {
 
 LivePanel::Reply LivePanel::OnTimer(double now) {
   now_ = now;
+  if (options_.watch) {
+    const std::vector<std::string> lines = options_.watch(now);
+    for (const std::string& line : lines) Say(watched_ = line);
+    if (!lines.empty()) ShowInput();
+  }
   if (paused_) return Pending();
   const long long due = (long long)((now - start_) * options_.rate);
   int ran = 0;
@@ -251,6 +256,9 @@ std::vector<std::string> LivePanel::StatusLines() const {
   if (key_events_.empty()) keys += " none yet";
   for (const std::string& key : key_events_) keys += "  " + key;
   lines.push_back(keys);
+  if (options_.watch)
+    lines.push_back("watch: " + (watched_.empty() ? "each module reloaded when its file changes"
+                                                  : watched_));
   for (const char* help : kHelp) lines.push_back(help);
   return lines;
 }

@@ -65,6 +65,9 @@ struct LiveOptions {
   const Outputs* outputs = nullptr;  // writes them, never over an input
   // Where the lines go; stdout, flushed, when not set.
   std::function<void(const std::string&)> say;
+  // --watch: asked at every timer tick for what it reloaded (lines said
+  // and the last shown in the strip; see module_watch.h).
+  std::function<std::vector<std::string>(double now)> watch;
 };
 
 class LivePanel {
@@ -157,6 +160,7 @@ class LivePanel {
   long long held_updates_ = 0;
 
   std::deque<std::string> key_events_;  // newest first
+  std::string watched_;                 // what the watch said last
   int pictures_ = 0;
   std::string error_;
 };

@@ -14,8 +14,6 @@ constexpr char kClassName[] = "GaugePreviewLiveWindow";
 constexpr UINT_PTR kTimerId = 1;
 constexpr int kMinimumWidth = 640;  // wide enough for the status strip's lines
 constexpr int kLineHeight = 16;
-constexpr int kStatusLines = 5;
-constexpr int kStripHeight = kStatusLines * kLineHeight + 8;
 
 // The panel's picture into the window's pixels (blue, green, red, unused;
 // `width` x `height`, top row first). The panel is opaque, so its colours
@@ -57,6 +55,7 @@ struct LiveWindow::State {
   HGDIOBJ old_bitmap = nullptr;
   uint8_t* bits = nullptr;  // its pixels, blue-green-red-unused, top row first
   int width = 0, height = 0;
+  int strip_height = 0;  // as many lines as the panel's strip has
 
   State(Scene& scene, LiveOptions options) : panel(scene, std::move(options)) {}
 
@@ -76,7 +75,7 @@ struct LiveWindow::State {
     std::fill(bits, bits + size_t(width) * height * 4, uint8_t(24));
     if (panel.frame()) Blit(*panel.frame(), bits, width, height);
     GdiFlush();
-    const int top = height - kStripHeight;
+    const int top = height - strip_height;
     RECT strip{0, top, width, height};
     HBRUSH brush = CreateSolidBrush(RGB(30, 31, 33));
     FillRect(memory, &strip, brush);
@@ -211,7 +210,8 @@ int LiveWindow::Run(std::string* error) {
 
   const Scene& scene = s.panel.scene();
   s.width = std::max(kMinimumWidth, scene.width());
-  s.height = scene.height() + kStripHeight;
+  s.strip_height = int(s.panel.StatusLines().size()) * kLineHeight + 8;
+  s.height = scene.height() + s.strip_height;
   if (!s.MakeBackBuffer()) {
     *error = "cannot make the window's picture buffer";
     return 1;

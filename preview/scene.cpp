@@ -31,6 +31,29 @@ std::string Stem(const std::string& path) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// `text` broken at spaces into lines of at most `columns` characters
+// (a longer word on a line of its own).
+std::vector<std::string> Wrapped(const std::string& text, double columns) {
+  std::vector<std::string> lines;
+  std::string line, word;
+  auto flush_word = [&] {
+    if (word.empty()) return;
+    if (!line.empty() && line.size() + 1 + word.size() > columns) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == ' ') flush_word();
+    else word += c;
+  }
+  flush_word();
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 // `picture` made `height` pixels tall at the same width, columns untouched:
 // shrunk, each row is the mean of the rows it covers by area; stretched,
 // each row is interpolated between the two nearest row centres.
@@ -65,13 +88,20 @@ draw::Canvas Stretched(const draw::Canvas& picture, int height) {
 
 bool Scene::Open(SceneGauge& gauge, const std::string& path, const SceneOptions& options,
                  std::string* error) {
+  gauge.module = path;
   const std::wstring wide = standin::NativeWidePath(path);
   if (auto problem = ModuleFileProblem(wide)) {
     *error = path + ": " + *problem;
     return false;
   }
   // The host reads names in UTF-8, so every character of the name survives.
-  const std::string native = Utf8(wide);
+  std::string native = Utf8(wide);
+  gauge.module = path;
+  if (options.load_from) {
+    std::string copy;
+    if (!options.load_from(path, &copy, error)) return false;
+    native = Utf8(standin::NativeWidePath(copy));
+  }
   auto host = std::make_unique<standin::Host>(&aircraft_);
   if (!host->Load(native, error)) {
     if (error->find("cannot be loaded") != std::string::npos)
@@ -97,31 +127,77 @@ void Scene::Start(const std::vector<DesignBox>& boxes) {
   k_ = design_width_ > 0 && width_ > 0 ? double(width_) / design_width_ : 1.0;
   if (width_ <= 0) width_ = design_width_;
   height_ = int(std::lround(design_height_ * k_));
+  boxes_ = boxes;
+  for (size_t i = 0; i < gauges_.size(); ++i) StartGauge(*gauges_[i], boxes[i]);
+}
+
+void Scene::StartGauge(SceneGauge& gauge, const DesignBox& box) {
+  gauge.left = int(std::lround(box.x * k_));
+  gauge.top = int(std::lround(box.y * k_));
+  if (!gauge.host) {
+    gauge.width = int(std::lround(box.width * k_));
+    gauge.height = int(std::lround(box.height * k_));
+    return;
+  }
+  standin::Host& host = *gauge.host;
+  const double design_width = box.width > 0 ? box.width : host.BackgroundWidth();
+  gauge.width = std::max(1, int(std::lround(design_width * k_)));
+  host.SetScreenWidth(gauge.width);
+  host.Install(0);
+  host.Initialize();
+  gauge.live = true;
+  gauge.renderer.emplace(host);
+  // The face beneath it, once the gauge has set up its variables; none
+  // over a panel bitmap, which carries its own.
+  if (gauge.options.printed_scale)
+    gauge.renderer->SetFace(FaceOf(host, gauge.renderer->CalibratedNeedle()));
+  gauge.height = box.height > 0 ? std::max(1, int(std::lround(box.height * k_)))
+                                : gauge.renderer->height();
+}
+
+void Scene::StopGauge(SceneGauge& gauge) {
+  if (gauge.live && !gauge.host->faulted()) gauge.host->Destroy();
+  gauge.live = false;
+  gauge.renderer.reset();
+  gauge.host.reset();
+  gauge.picture = draw::Canvas();
+  gauge.path.clear();
+}
+
+std::vector<std::pair<int, std::optional<std::string>>> Scene::Reload(
+    const std::string& module, const std::function<void()>& refresh) {
+  std::vector<std::pair<int, std::optional<std::string>>> made;
+  for (size_t i = gauges_.size(); i-- > 0;)
+    if (gauges_[i]->module == module) StopGauge(*gauges_[i]);
+  refresh();
   for (size_t i = 0; i < gauges_.size(); ++i) {
     SceneGauge& gauge = *gauges_[i];
-    const DesignBox& box = boxes[i];
-    gauge.left = int(std::lround(box.x * k_));
-    gauge.top = int(std::lround(box.y * k_));
-    if (!gauge.host) {
-      gauge.width = int(std::lround(box.width * k_));
-      gauge.height = int(std::lround(box.height * k_));
-      continue;
+    if (gauge.module != module) continue;
+    std::string error;
+    // Its box as it was: an outline stays where the gauge was drawn.
+    const int left = gauge.left, top = gauge.top, width = gauge.width, height = gauge.height;
+    if (Open(gauge, module, options_, &error)) {
+      if (background_.width() > 0) {
+        gauge.options.printed_scale = false;
+        gauge.options.panel = draw::Colour{};
+      }
+      StartGauge(gauge, boxes_[i]);
+      if (gauge.host->faulted()) error = gauge.host->fault();
+      else if (!gauge.host->errors().empty()) error = gauge.host->errors().front();
+      if (!error.empty()) error = module + ": " + error;
     }
-    standin::Host& host = *gauge.host;
-    const double design_width = box.width > 0 ? box.width : host.BackgroundWidth();
-    gauge.width = std::max(1, int(std::lround(design_width * k_)));
-    host.SetScreenWidth(gauge.width);
-    host.Install(0);
-    host.Initialize();
-    gauge.live = true;
-    gauge.renderer.emplace(host);
-    // The face beneath it, once the gauge has set up its variables; none
-    // over a panel bitmap, which carries its own.
-    if (gauge.options.printed_scale)
-      gauge.renderer->SetFace(FaceOf(host, gauge.renderer->CalibratedNeedle()));
-    gauge.height = box.height > 0 ? std::max(1, int(std::lround(box.height * k_)))
-                                  : gauge.renderer->height();
+    if (!error.empty()) {
+      StopGauge(gauge);
+      gauge.left = left, gauge.top = top, gauge.width = width, gauge.height = height;
+      gauge.error = error;
+      made.push_back({int(i), error});
+    } else {
+      gauge.error.clear();
+      made.push_back({int(i), std::nullopt});
+    }
   }
+  frame_stale_ = true;
+  return made;
 }
 
 Scene::~Scene() {
@@ -139,6 +215,7 @@ Scene::~Scene() {
 std::unique_ptr<Scene> Scene::OfModule(const std::string& path, const SceneOptions& options,
                                        std::string* error) {
   std::unique_ptr<Scene> scene(new Scene);
+  scene->options_ = options;
   auto gauge = std::make_unique<SceneGauge>();
   gauge->name = path;
   if (!scene->Open(*gauge, path, options, error)) return nullptr;
@@ -154,6 +231,7 @@ std::unique_ptr<Scene> Scene::SideBySide(const std::vector<std::string>& paths,
                                          const SceneOptions& options, std::string* error) {
   constexpr int kMargin = 16, kCaptionHeight = 22;
   std::unique_ptr<Scene> scene(new Scene);
+  scene->options_ = options;
   int tallest = 0;
   for (const std::string& path : paths) {
     auto gauge = std::make_unique<SceneGauge>();
@@ -212,6 +290,7 @@ std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
   const size_t slash = cfg_path.find_last_of("/\\");
   const std::string folder = slash == std::string::npos ? "" : cfg_path.substr(0, slash + 1);
   std::unique_ptr<Scene> scene(new Scene);
+  scene->options_ = options;
   const std::string bitmap = absolute ? panel.file : folder + panel.file;
   if (!ReadBmp(bitmap, &scene->background_, error)) return nullptr;
   scene->inputs_ = {cfg_path, bitmap};
@@ -323,8 +402,21 @@ const draw::Canvas& Scene::Frame(bool* changed) {
                       inset, kUnserved);
     const double fit =
         (gauge.width - 4 * inset) / std::max(1.0, draw::Canvas::TextWidth(gauge.label, 1.0));
-    frame_.Text(gauge.label, {gauge.left + gauge.width / 2.0, gauge.top + gauge.height / 2.0},
-                std::min(9 * k_, fit), kUnserved);
+    if (gauge.error.empty()) {
+      frame_.Text(gauge.label, {gauge.left + gauge.width / 2.0, gauge.top + gauge.height / 2.0},
+                  std::min(9 * k_, fit), kUnserved);
+      continue;
+    }
+    // A module that no longer loads: its reason beneath, in lines that fit.
+    const double size = std::max(4.0, std::min(7.0 * k_, gauge.width / 40.0));
+    const std::vector<std::string> lines =
+        Wrapped(gauge.error, (gauge.width - 4 * inset) / draw::Canvas::TextWidth("m", size));
+    const double line_height = size * 1.8;
+    double y = gauge.top + gauge.height / 2.0 - line_height * lines.size() / 2.0;
+    for (const std::string& line : lines) {
+      frame_.Text(line, {gauge.left + gauge.width / 2.0, y + line_height / 2}, size, kUnserved);
+      y += line_height;
+    }
   }
   for (const Label& label : labels_)
     frame_.Text(label.text, {label.centre.x * k_, label.centre.y * k_}, label.height * k_,

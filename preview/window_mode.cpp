@@ -1,6 +1,7 @@
 #include "preview/run_modes.h"
 
 #include "preview/live_window.h"
+#include "preview/module_watch.h"
 #include "preview/trace_file.h"
 
 namespace preview {
@@ -26,10 +27,17 @@ std::optional<Failure> RunWindow(const Options& options, Outputs* outputs) {
   // A picture the window may write later is checked now, before it opens.
   if (auto failure = outputs->Check(live.picture_prefix + "_0001.png")) return failure;
   live.outputs = outputs;
+  // Declared before the scene: the copies are removed once it has unloaded them.
+  preview::ModuleWatch watch;
   std::unique_ptr<preview::Scene> scene;
-  if (auto failure = BuildScene(options, outputs, &scene)) return failure;
-  preview::LiveWindow window(*scene, std::move(live));
   std::string error;
+  if (options.watch && !watch.Begin(&error)) return Failure{error};
+  if (auto failure = BuildScene(options, outputs, &scene,
+                                options.watch ? watch.Loader() : nullptr))
+    return failure;
+  if (options.watch)
+    live.watch = [&watch, &scene](double now) { return watch.Poll(now, *scene); };
+  preview::LiveWindow window(*scene, std::move(live));
   if (window.Run(&error) != 0) return Failure{error};
   return std::nullopt;
 }
