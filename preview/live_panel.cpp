@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "standin_host/barometric_setting.h"
 #include "standin_host/native_path.h"
@@ -151,7 +152,9 @@ LivePanel::Reply LivePanel::OnChar(unsigned c) {
     case 'q': case 'Q': case 27: return Reply::kClose;
     default: return Reply::kNothing;
   }
-  if (c != ' ' && c != '.' && c != 's' && c != 'S') ShowInput();
+  // What changes a variable is drawn at once while paused; the clock's
+  // keys and S change no picture.
+  if (std::string_view(" .+=-sS").find(char(c)) == std::string_view::npos) ShowInput();
   return error_.empty() ? Pending() : Reply::kClose;
 }
 
