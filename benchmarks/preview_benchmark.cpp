@@ -8,7 +8,8 @@
 // scale printed from the calibration table, and with new values every
 // frame (the lever's knob clicked to a new place each time), as a multiple
 // of one memcpy of the frame's 8-bit RGBA bytes (width x height x 4), the
-// least any frame can cost. Trace frames: frames rendered, encoded as PNG and
+// least any frame can cost; and a frame in which nothing changed (the
+// callbacks only, the picture left as it was). Trace frames: frames rendered, encoded as PNG and
 // written to a file per second at 315 pixels, as a trace writes them.
 // Each figure is the median of several repetitions, the ratios each taken
 // within one repetition, so that a shared machine's noise mostly cancels.
@@ -98,10 +99,12 @@ struct Loaded {
 
 unsigned checksum = 0;  // keeps the frames from being optimised away
 
+// A frame drawn whole (`drawn`), or left as it was when nothing changed.
 double SecondsPerFrame(draw::GaugeRenderer& renderer, const draw::RenderOptions& options,
-                       double seconds) {
+                       double seconds, bool drawn = true) {
   return SecondsPerCall(
       [&] {
+        if (drawn) renderer.Invalidate();
         const draw::Canvas& picture = renderer.Render(options);
         checksum += unsigned(picture.At(picture.width() / 2, picture.height() / 2).a * 255);
       },
@@ -117,8 +120,9 @@ int main(int argc, char** argv) {
   const double slice = seconds / kRepetitions / 4;
 
   std::printf("| instrument | width | memcpy of the frame, us | frame, us | frame, x memcpy | "
-              "with printed scale, x memcpy | every part moving, x memcpy |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
+              "with printed scale, x memcpy | every part moving, x memcpy | "
+              "nothing changed, x memcpy |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
   for (const char* name : kModules) {
     for (int width : {315, 630}) {
       Loaded loaded(folder + "/" + name + ".gau", width);
@@ -139,24 +143,28 @@ int main(int argc, char** argv) {
         loaded.host.SetVariable(75, 990.0 + n % 50);
         loaded.host.SetVariable(61, double(n % 90));
         if (lever) loaded.host.Click(n * 7 % renderer.width(), renderer.width() / 2, 0x20000000);
+        renderer.Invalidate();  // drawn even where a click left the knob where it was
         const draw::Canvas& picture = renderer.Render(gauge);
         checksum += unsigned(picture.At(picture.width() / 2, picture.height() / 2).a * 255);
       };
-      std::vector<double> copies, frames, frame_ratios, scale_ratios, moving_ratios;
+      std::vector<double> copies, frames, frame_ratios, scale_ratios, moving_ratios, same_ratios;
       for (int r = 0; r < kRepetitions; ++r) {
         const double copy = SecondsPerCopy(bytes, slice);
         const double frame = SecondsPerFrame(renderer, gauge, slice);
         const double with_scale = SecondsPerFrame(renderer, scaled, slice);
         const double moved = SecondsPerCall(moving, slice);
+        const double same = SecondsPerFrame(renderer, gauge, slice, false);
         copies.push_back(copy);
         frames.push_back(frame);
         frame_ratios.push_back(frame / copy);
         scale_ratios.push_back(with_scale / copy);
         moving_ratios.push_back(moved / copy);
+        same_ratios.push_back(same / copy);
       }
-      std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f | %.1f |\n", name, renderer.width(),
-                  Median(copies) * 1e6, Median(frames) * 1e6, Median(frame_ratios),
-                  Median(scale_ratios), Median(moving_ratios));
+      std::printf("| %s | %d | %.1f | %.1f | %.1f | %.1f | %.1f | %.2f |\n", name,
+                  renderer.width(), Median(copies) * 1e6, Median(frames) * 1e6,
+                  Median(frame_ratios), Median(scale_ratios), Median(moving_ratios),
+                  Median(same_ratios));
     }
   }
 

@@ -15,6 +15,11 @@ namespace {
 // A window bitmap sits this far above the sprite's own id.
 constexpr uint32_t kWindowIdStep = 3;
 
+// What the filtered copies of one moving picture may take together: a
+// lever's knob at every place of its travel at 630 pixels wide (at least
+// two copies at any width).
+constexpr size_t kMovedCopiesBytes = 32u << 20;
+
 // Centre of pixel (x, y).
 Point Centre(double x, double y) { return {x + 0.5, y + 0.5}; }
 
@@ -148,36 +153,50 @@ const Canvas& GaugeRenderer::Render(const RenderOptions& options) {
     underlay_.Reset(w, h, panel);
     if (face) underlay_.DrawAt(scaled_face_, -clip.left, -clip.top);
     for (size_t i = 0; i < fixed_count_; ++i)
-      DrawElement(underlay_, elements_[i], drawn_[i], options);
+      if (drawn_[i]) DrawElement(underlay_, elements_[i], {}, options);
     underlay_panel_ = panel;
     underlay_face_ = face;
     underlay_clip_ = clip;
     underlay_stale_ = false;
     underlay_drawn_.assign(drawn_.begin(), drawn_.begin() + fixed_count_);
   }
+  // The callbacks, every one, in the tree's order; the frame is drawn
+  // again only when what it is drawn of changed.
+  values_.resize(elements_.size());
+  for (size_t i = 0; i < elements_.size(); ++i) values_[i] = CallElement(elements_[i]);
+  changed_ = !same_underlay || frame_.width() != w || frame_.height() != h ||
+             values_ != frame_values_ || drawn_ != frame_drawn_ ||
+             options.outlines != frame_outlines_ || options.sprite_windows != frame_windows_;
+  if (!changed_) return frame_;
   frame_.CopyFrom(underlay_);
   for (size_t i = fixed_count_; i < elements_.size(); ++i)
-    DrawElement(frame_, elements_[i], drawn_[i], options);
+    if (drawn_[i]) DrawElement(frame_, elements_[i], values_[i], options);
   if (options.outlines) DrawMouseOutlines(frame_, k, host_.installed_mouse_rects(), origin_);
+  frame_values_ = values_;
+  frame_drawn_ = drawn_;
+  frame_outlines_ = options.outlines;
+  frame_windows_ = options.sprite_windows;
   return frame_;
 }
 
 void GaugeRenderer::Advance() {
-  Canvas nothing;
-  for (ElementHeader* element : elements_) DrawElement(nothing, element, false, {});
+  for (ElementHeader* element : elements_) CallElement(element);
 }
 
 void GaugeRenderer::Trim() {
   frame_ = Canvas();
   underlay_ = Canvas();
   underlay_stale_ = true;
-  for (auto& [id, picture] : bitmaps_) picture.moved = {};
+  // What the frame was drawn of goes with it: the next Render draws.
+  frame_values_.clear();
+  for (auto& [id, picture] : bitmaps_) std::vector<Picture::Moved>().swap(picture.moved);
 }
 
 size_t GaugeRenderer::KeptPixels() const {
   auto pixels = [](const Canvas& c) { return size_t(c.width()) * c.height(); };
   size_t kept = pixels(frame_) + pixels(underlay_);
-  for (const auto& [id, picture] : bitmaps_) kept += pixels(picture.moved.image);
+  for (const auto& [id, picture] : bitmaps_)
+    for (const Picture::Moved& moved : picture.moved) kept += pixels(moved.image);
   return kept;
 }
 
@@ -187,92 +206,125 @@ void GaugeRenderer::DrawMoved(Canvas& canvas, Picture& picture, Point at) {
   const double x = at.x * k, y = at.y * k;
   const double whole_x = std::floor(x), whole_y = std::floor(y);
   const Point phase{x - whole_x, y - whole_y};
-  Picture::Moved& moved = picture.moved;
   const Box& c = picture.content;
+  const int width = int(std::ceil((c.right - c.left + 2) * k)) + 1;
+  const int height = int(std::ceil((c.bottom - c.top + 2) * k)) + 1;
   // A filtered copy larger than the canvas (a gauge drawn far larger than
   // the part of it shown) is not kept: the picture is drawn filtered
   // straight in.
-  if ((std::ceil((c.right - c.left + 2) * k) + 1) * (std::ceil((c.bottom - c.top + 2) * k) + 1) >
-      2.0 * canvas.width() * canvas.height()) {
-    moved = {};
+  if (double(width) * height > 2.0 * canvas.width() * canvas.height()) {
+    picture.moved.clear();
     canvas.DrawImage(picture.image,
                      Affine::Scale(k).Then(Affine::Translation(x - origin_.x, y - origin_.y)), &c);
     return;
   }
-  if (moved.scale != k || moved.phase.x != phase.x || moved.phase.y != phase.y) {
-    // Filtered once at this scale and fraction of a pixel, a pixel wider
-    // than the content for the filter; the same size whatever the fraction,
-    // so that moving allocates nothing.
-    moved.left = int(std::floor((c.left - 1) * k + phase.x));
-    moved.top = int(std::floor((c.top - 1) * k + phase.y));
-    moved.image.Reset(int(std::ceil((c.right - c.left + 2) * k)) + 1,
-                      int(std::ceil((c.bottom - c.top + 2) * k)) + 1);
-    moved.image.DrawImage(picture.image,
-                          Affine::Scale(k).Then(Affine::Translation(phase.x - moved.left,
-                                                                    phase.y - moved.top)),
-                          &c);
-    moved.content = moved.image.ContentBox();
-    moved.image.OpaqueRuns(&moved.opaque);
-    moved.scale = k;
-    moved.phase = phase;
+  // The filtered copy of this scale and fraction of a pixel, or the
+  // least recently used one made again for them.
+  ++picture.uses;
+  Picture::Moved* moved = nullptr;
+  for (Picture::Moved& kept : picture.moved)
+    if (kept.scale == k && kept.phase.x == phase.x && kept.phase.y == phase.y) moved = &kept;
+  if (!moved) {
+    // A pixel wider than the content for the filter; the same size
+    // whatever the fraction, so that a copy is made again in place.
+    const size_t most = std::max<size_t>(2, kMovedCopiesBytes / (size_t(width) * height * 4));
+    if (picture.moved.size() < most) {
+      moved = &picture.moved.emplace_back();
+    } else {
+      moved = &*std::min_element(picture.moved.begin(), picture.moved.end(),
+                                 [](const auto& a, const auto& b) { return a.used < b.used; });
+    }
+    moved->left = int(std::floor((c.left - 1) * k + phase.x));
+    moved->top = int(std::floor((c.top - 1) * k + phase.y));
+    moved->image.Reset(width, height);
+    moved->image.DrawImage(picture.image,
+                           Affine::Scale(k).Then(Affine::Translation(phase.x - moved->left,
+                                                                     phase.y - moved->top)),
+                           &c);
+    moved->content = moved->image.ContentBox();
+    moved->image.OpaqueRuns(&moved->opaque);
+    moved->scale = k;
+    moved->phase = phase;
   }
-  canvas.DrawAt(moved.image, int(whole_x) + moved.left - int(origin_.x),
-                int(whole_y) + moved.top - int(origin_.y), &moved.content, &moved.opaque);
+  moved->used = picture.uses;
+  canvas.DrawAt(moved->image, int(whole_x) + moved->left - int(origin_.x),
+                int(whole_y) + moved->top - int(origin_.y), &moved->content, &moved->opaque);
 }
 
-void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, bool draw,
-                                const RenderOptions& options) {
-  const Affine screen = Screen();
+GaugeRenderer::Values GaugeRenderer::CallElement(ElementHeader* element) {
   auto value = [&](ValueCallback callback, HostVariable* variable) {
     return callback ? host_.CallValue(callback, variable) : 0.0;
   };
-  Picture* bitmap = Find(element->bitmap_id);
-  const Point position{double(element->position_x), double(element->position_y)};
+  Values values;
   switch (element->kind) {
-    case layout::kKindStaticImage:
-      if (draw && bitmap) {
-        if (position.x == 0 && position.y == 0 && origin_.x == 0 && origin_.y == 0)
-          canvas.DrawScaled(bitmap->image, scale(), &bitmap->content);
-        else if (position.x == 0 && position.y == 0 && scale() == 1.0)
-          canvas.DrawAt(bitmap->image, -int(origin_.x), -int(origin_.y), &bitmap->content);
-        else if (position.x == 0 && position.y == 0)
-          canvas.DrawImage(bitmap->image, screen, &bitmap->content);
-        else
-          DrawMoved(canvas, *bitmap, position);
-      }
-      break;
     case layout::kKindNeedle: {
       auto* needle = reinterpret_cast<NeedleElement*>(element);
-      const double v = value(needle->source_callback, &needle->source);
-      const Point pivot = Centre(position.x, position.y);
-      const double angle = CalibratedAngle(needle->calibration, needle->calibration_count,
-                                           pivot, v);
-      if (draw && bitmap)
-        canvas.DrawImage(bitmap->image,
-                         Affine::Pivot(Centre(element->offset_x, element->offset_y), angle, pivot)
-                             .Then(screen),
-                         &bitmap->content);
+      values.v[0] = value(needle->source_callback, &needle->source);
       break;
     }
     case layout::kKindSlider: {
       auto* slider = reinterpret_cast<SliderElement*>(element);
-      const double dx = value(slider->x.callback, &slider->x.source) * slider->x.scale;
-      const double dy = value(slider->y.callback, &slider->y.source) * slider->y.scale;
-      if (draw && bitmap) DrawMoved(canvas, *bitmap, {position.x + dx, position.y + dy});
+      values.v[0] = value(slider->x.callback, &slider->x.source);
+      values.v[1] = value(slider->y.callback, &slider->y.source);
       break;
     }
     case layout::kKindSprite: {
       auto* sprite = reinterpret_cast<SpriteElement*>(element);
-      const double dx = value(sprite->x.callback, &sprite->x.source) * sprite->x.scale;
-      const double dy = value(sprite->y.callback, &sprite->y.source) * sprite->y.scale;
+      values.v[0] = value(sprite->x.callback, &sprite->x.source);
+      values.v[1] = value(sprite->y.callback, &sprite->y.source);
+      if (sprite->rotation.callback)
+        values.v[2] = value(sprite->rotation.callback, &sprite->rotation.source);
+      break;
+    }
+    default:
+      break;
+  }
+  return values;
+}
+
+void GaugeRenderer::DrawElement(Canvas& canvas, ElementHeader* element, const Values& values,
+                                const RenderOptions& options) {
+  const Affine screen = Screen();
+  Picture* bitmap = Find(element->bitmap_id);
+  if (!bitmap) return;
+  const Point position{double(element->position_x), double(element->position_y)};
+  switch (element->kind) {
+    case layout::kKindStaticImage:
+      if (position.x == 0 && position.y == 0 && origin_.x == 0 && origin_.y == 0)
+        canvas.DrawScaled(bitmap->image, scale(), &bitmap->content);
+      else if (position.x == 0 && position.y == 0 && scale() == 1.0)
+        canvas.DrawAt(bitmap->image, -int(origin_.x), -int(origin_.y), &bitmap->content);
+      else if (position.x == 0 && position.y == 0)
+        canvas.DrawImage(bitmap->image, screen, &bitmap->content);
+      else
+        DrawMoved(canvas, *bitmap, position);
+      break;
+    case layout::kKindNeedle: {
+      auto* needle = reinterpret_cast<NeedleElement*>(element);
+      const Point pivot = Centre(position.x, position.y);
+      const double angle = CalibratedAngle(needle->calibration, needle->calibration_count,
+                                           pivot, values.v[0]);
+      canvas.DrawImage(bitmap->image,
+                       Affine::Pivot(Centre(element->offset_x, element->offset_y), angle, pivot)
+                           .Then(screen),
+                       &bitmap->content);
+      break;
+    }
+    case layout::kKindSlider: {
+      auto* slider = reinterpret_cast<SliderElement*>(element);
+      const double dx = values.v[0] * slider->x.scale;
+      const double dy = values.v[1] * slider->y.scale;
+      DrawMoved(canvas, *bitmap, {position.x + dx, position.y + dy});
+      break;
+    }
+    case layout::kKindSprite: {
+      auto* sprite = reinterpret_cast<SpriteElement*>(element);
+      const double dx = values.v[0] * sprite->x.scale;
+      const double dy = values.v[1] * sprite->y.scale;
       // A positive rotation turns the sprite counter-clockwise: the scale
       // disk's labels increase clockwise, so its window at 3 o'clock shows a
       // higher setting as the disk turns back.
-      const double turn = sprite->rotation.callback
-                              ? -value(sprite->rotation.callback, &sprite->rotation.source) *
-                                    sprite->rotation.scale
-                              : 0.0;
-      if (!draw || !bitmap) break;
+      const double turn = sprite->rotation.callback ? -values.v[2] * sprite->rotation.scale : 0.0;
       const Point half{bitmap->image.width() / 2.0, bitmap->image.height() / 2.0};
       const Affine window_place = Affine::Translation(position.x + bitmap->window_corner.x,
                                                       position.y + bitmap->window_corner.y)

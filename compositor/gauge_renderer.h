@@ -27,7 +27,10 @@
 // of it scaled to the on-screen width of the host's image record with
 // filtered sampling, over the printed face where asked. What does not move
 // (the panel, the face and the static images beneath the first moving
-// element) is composed once and copied into each frame.
+// element) is composed once and copied into each frame. A frame whose
+// callbacks all returned what they returned for the last one, drawn with
+// the same options, is that frame again: nothing is drawn, and changed()
+// says so.
 #pragma once
 
 #include <functional>
@@ -77,6 +80,11 @@ class GaugeRenderer {
   void SetFace(Canvas face);
 
   const Canvas& Render(const RenderOptions& options);
+  // Whether the last Render drew a picture other than the one before.
+  bool changed() const { return changed_; }
+  // The next Render draws its frame whatever the values (the benchmark's
+  // cost of a frame drawn).
+  void Invalidate() { frame_values_.clear(); }
   // One frame's callback calls without drawing.
   void Advance();
   // Lets go of the frame, what lies beneath it and the filtered copies;
@@ -102,7 +110,8 @@ class GaugeRenderer {
     Box rim_content;
     Point window_corner;  // where both lie in the sprite's own pixels
     // The image filtered at `scale` and shifted by `phase` (fractions of a
-    // pixel), its top-left pixel at (left, top) from the shift's whole part.
+    // pixel), its top-left pixel at (left, top) from the shift's whole part;
+    // one for each fraction drawn lately (`used`: the count of draws then).
     struct Moved {
       Canvas image;
       Box content;
@@ -110,15 +119,28 @@ class GaugeRenderer {
       double scale = 0;
       Point phase;
       int left = 0, top = 0;
-    } moved;
+      unsigned long long used = 0;
+    };
+    std::vector<Moved> moved;
+    unsigned long long uses = 0;
   };
   Picture* Find(uint32_t bitmap_id);
   // A picture moved, not turned, with its top-left corner at `at`
-  // (background pixels): composed at whole pixels from the filtered copy,
-  // which is made again only when the scale or the fraction of a pixel
-  // changes.
+  // (background pixels): composed at whole pixels from a filtered copy kept
+  // for its scale and fraction of a pixel, so that a knob moved back to a
+  // place it has been at is not filtered again.
   void DrawMoved(Canvas& canvas, Picture& picture, Point at);
-  void DrawElement(Canvas& canvas, ElementHeader* element, bool draw, const RenderOptions& options);
+  // What an element's callbacks return this frame (called in the
+  // element's order: x, y, rotation), and the element drawn at them.
+  struct Values {
+    double v[3] = {0, 0, 0};
+    bool operator==(const Values& o) const {
+      return v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2];
+    }
+  };
+  Values CallElement(ElementHeader* element);
+  void DrawElement(Canvas& canvas, ElementHeader* element, const Values& values,
+                   const RenderOptions& options);
   // Background pixels to the canvas drawn into: scaled to the on-screen
   // size, moved by the clip's corner.
   Affine Screen() const;
@@ -142,6 +164,12 @@ class GaugeRenderer {
   Point origin_;  // the on-screen point at the top-left of the canvas drawn
   std::vector<bool> drawn_;  // this frame's draw_element answers
   Canvas frame_;
+  // What frame_ was drawn of: every element's values and draw_element
+  // answer, and the options that change a frame's pixels.
+  std::vector<Values> values_, frame_values_;
+  std::vector<bool> frame_drawn_;
+  bool frame_outlines_ = false, frame_windows_ = true;
+  bool changed_ = false;
 };
 
 // A module bitmap as a picture, colour (0,0,0) transparent.

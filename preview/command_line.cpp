@@ -17,7 +17,8 @@ Failure BadValue(const std::string& option, const std::string& value, const std:
 bool IsFlag(const std::string& name) {
   return name == "--no-scale" || name == "--outlines" || name == "--whole-sprites" ||
          name == "--panel" || name == "--sheet-only" || name == "--help" || name == "-h" ||
-         name == "--window" || name == "--fly" || name == "--calls";
+         name == "--window" || name == "--fly" || name == "--calls" ||
+         name == "--watch";
 }
 
 bool TakesValue(const std::string& name) {
@@ -86,6 +87,7 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
       if (name == "--window") options->window = true;
       if (name == "--fly") options->fly = true;
       if (name == "--calls") options->calls = true;
+      if (name == "--watch") options->watch = true;
       continue;
     }
     if (!TakesValue(name)) return Usage("unknown option " + Quoted(name));
@@ -179,6 +181,7 @@ std::optional<Failure> ParseCommandLine(const std::vector<std::string>& args, Op
     return Usage("--fly flies the aircraft itself: give it no --trace");
   if (!options->fly && given_thermals) return Usage("--thermals goes with --fly");
   if (options->calls && !options->window) return Usage("--calls goes with --window");
+  if (options->watch && !options->window) return Usage("--watch goes with --window");
   if (options->trace.empty() && !options->window && ((given_rate && !options->fly) || given_fps))
     return Usage("--rate and --fps go with --trace or --window");
   if (options->output.empty() && !options->window) return Usage("no output given (-o FILE)");

@@ -56,6 +56,7 @@ struct Options {
   bool fly = false;     // a glider flies the aircraft (preview/flight_driver.h)
   std::string thermals;  // its field's CSV; empty: the built-in field
   bool calls = false;   // the window's calls pane shown from the start
+  bool watch = false;   // the window reloads a module whose file changes
   // Milliseconds a call into a module may take; 0: no limit.
   uint32_t time_limit = standin::kDefaultCallTimeLimit;
 };

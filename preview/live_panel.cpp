@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "preview/window_keys.h"
 #include "standin_host/barometric_setting.h"
@@ -106,6 +107,7 @@ void LivePanel::Deliver(uint32_t event) {
   scene_.gauges()[captured_->gauge]->host->CallHandler(captured_->rect->handler, gx, gy, event);
   calls_.Take(scene_, captured_->gauge, captured_->rect->handler);
   CheckScene();
+  if (event != kRepeat) ShowInput();
 }
 
 void LivePanel::PointerDown(int x, int y) {
@@ -156,7 +158,8 @@ LivePanel::Reply LivePanel::OnKey(unsigned key) {
     case VK_HOME: trace_time_ = TraceStart(); break;
     default: return Reply::kNothing;
   }
-  return Reply::kRedraw;
+  ShowInput();
+  return Pending();
 }
 
 LivePanel::Reply LivePanel::OnChar(unsigned c) {
@@ -203,7 +206,10 @@ LivePanel::Reply LivePanel::OnChar(unsigned c) {
       return Reply::kClose;
     default: return Reply::kNothing;
   }
-  return error_.empty() ? Reply::kRedraw : Reply::kClose;
+  // What changes a variable is drawn at once while paused; the clock's
+  // keys, S, R and the calls pane's C change no picture.
+  if (std::string_view(" .+=-sSrRcC").find(char(c)) == std::string_view::npos) ShowInput();
+  return error_.empty() ? Pending() : Reply::kClose;
 }
 
 std::string LivePanel::FreeName(const std::string& kind, const std::string& ext,
@@ -260,11 +266,9 @@ void LivePanel::Update() {
   }
   if (options_.flight) options_.flight->Fly();
   if (captured_ && ++held_updates_ >= options_.rate / 2) Deliver(kRepeat);
-  picture_ = scene_.Render();
-  frame_ = &picture_;
+  Draw();
   update_times_.push_back(now_);
   Trim(&update_times_, now_);
-  CheckScene();
 }
 
 void LivePanel::NoteFrame(double now) {
@@ -272,15 +276,51 @@ void LivePanel::NoteFrame(double now) {
   Trim(&frame_times_, now);
 }
 
+void LivePanel::Draw() {
+  bool changed = false;
+  frame_ = &scene_.Frame(&changed);
+  frame_changed_ |= changed;
+  CheckScene();
+}
+
+LivePanel::Reply LivePanel::Pending() {
+  if (!error_.empty()) return Reply::kClose;
+  std::vector<std::string> lines = StatusLines();
+  std::vector<std::string> calls = CallsLines();
+  if (!frame_changed_ && lines == shown_lines_ && calls == shown_calls_) return Reply::kNothing;
+  frame_changed_ = false;
+  shown_lines_ = std::move(lines);
+  shown_calls_ = std::move(calls);
+  return Reply::kRedraw;
+}
+
 void LivePanel::Start(double now) {
   now_ = now;
   Restart(now);
   Update();
+  Measure();
+}
+
+// The strip's figures are taken once a second, so that a window where
+// nothing changes draws its strip again at most once a second.
+void LivePanel::Measure() {
+  if (now_ - measured_at_ < 1.0) return;
+  measured_at_ = now_;
+  measured_updates_ = PerSecond(update_times_, now_);
+  measured_frames_ = PerSecond(frame_times_, now_);
 }
 
 LivePanel::Reply LivePanel::OnTimer(double now) {
   now_ = now;
-  if (paused_) return Reply::kNothing;
+  if (options_.watch) {
+    const std::vector<std::string> lines = options_.watch(now);
+    for (const std::string& line : lines) Say(watched_ = line);
+    if (!lines.empty()) ShowInput();
+  }
+  if (paused_) {
+    Measure();
+    return Pending();
+  }
   const long long due = (long long)((now - start_) * options_.rate);
   int ran = 0;
   while (updates_ < due && ran < kMostUpdatesATick && error_.empty()) {
@@ -289,8 +329,8 @@ LivePanel::Reply LivePanel::OnTimer(double now) {
     ++ran;
   }
   if (updates_ < due) updates_ = due;  // too far behind: drop the rest
-  if (!error_.empty()) return Reply::kClose;
-  return ran ? Reply::kRedraw : Reply::kNothing;
+  Measure();
+  return Pending();
 }
 
 // --- The status strip --------------------------------------------------------
@@ -315,8 +355,8 @@ std::vector<std::string> LivePanel::StatusLines() const {
   std::snprintf(line, sizeof line,
                 "%s at %g updates/s (the setting); measured over the last second: %.0f updates, "
                 "%.0f frames",
-                paused_ ? "paused" : "running", options_.rate, PerSecond(update_times_, now_),
-                PerSecond(frame_times_, now_));
+                paused_ ? "paused" : "running", options_.rate, measured_updates_,
+                measured_frames_);
   std::string timing = line;
   if (!options_.trace.empty()) {
     std::snprintf(line, sizeof line, "   trace %.2f of %.2f s, x%g%s", trace_time_, TraceEnd(),
@@ -333,8 +373,11 @@ std::vector<std::string> LivePanel::StatusLines() const {
   if (key_events_.empty()) keys += " none yet";
   for (const std::string& key : key_events_) keys += "  " + key;
   lines.push_back(keys);
+  if (options_.watch)
+    lines.push_back("watch: " + (watched_.empty() ? "each module reloaded when its file changes"
+                                                  : watched_));
   for (const std::string& help : KeyLines()) lines.push_back(help);
-  while (lines.size() < size_t(kStatusLines)) lines.emplace_back();
+  while (lines.size() < StatusLineCount()) lines.emplace_back();
   return lines;
 }
 

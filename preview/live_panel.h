@@ -44,7 +44,9 @@
 // The strip shows every variable, the zero reference's state as the calls
 // show it (calls_pane.h), and the updates and frames of the last second as
 // measured: an update when the callbacks ran, a frame when the window
-// presented a picture (NoteFrame).
+// presented a picture (NoteFrame), taken once a second. The window draws
+// only when the picture or the strip's or the calls pane's text changed
+// (Pending), so an idle window draws at most once a second.
 //
 // It says one line for every key event a gauge sends ("key event 0x100FA
 // 8160"), for every mouse event delivered and for every picture written.
@@ -85,6 +87,9 @@ struct LiveOptions {
   bool clicked_at_start = false;  // clicks went to the modules before the window
   // Where the lines go; stdout, flushed, when not set.
   std::function<void(const std::string&)> say;
+  // --watch: asked at every timer tick for what it reloaded (lines said
+  // and the last shown in the strip; see module_watch.h).
+  std::function<std::vector<std::string>(double now)> watch;
 };
 
 class LivePanel {
@@ -97,8 +102,12 @@ class LivePanel {
   // The first update and picture, with the clock at `now` seconds.
   void Start(double now);
   // The updates due by clock time `now` (at most a few at a time; more
-  // are dropped); kRedraw when any ran.
+  // are dropped). Every reply is kRedraw only when the picture or the
+  // strip differs from what the window shows (see Pending).
   Reply OnTimer(double now);
+  // kRedraw once when the picture or the strip changed since the last
+  // kRedraw; the window asks after every message it passes on.
+  Reply Pending();
 
   // The left button, in panel pixels.
   void PointerDown(int x, int y);
@@ -116,7 +125,10 @@ class LivePanel {
   // The last picture, once there is one; the status strip's lines.
   const draw::Canvas* frame() const { return frame_; }
   std::vector<std::string> StatusLines() const;
-  static constexpr int kStatusLines = 7;  // StatusLines' count, for the strip's height
+  // StatusLines' count, fixed for a run, for the strip's height: seven
+  // lines, and one more for --watch's.
+  static constexpr int kStatusLines = 7;
+  size_t StatusLineCount() const { return kStatusLines + (options_.watch ? 1 : 0); }
   // The calls pane's lines while it is shown, else none.
   std::vector<std::string> CallsLines() const;
   // The window presented a picture at clock time `now`.
@@ -148,6 +160,13 @@ class LivePanel {
   void CheckScene();
 
   void Update();
+  // One round of callbacks drawn, without the clock: what an input did,
+  // shown at once while paused.
+  void Draw();
+  void Measure();
+  void ShowInput() {
+    if (paused_) Draw();
+  }
   void Restart(double now);
   void WritePicture();
   void Record();
@@ -158,8 +177,10 @@ class LivePanel {
 
   Scene& scene_;
   LiveOptions options_;
-  draw::Canvas picture_;
-  const draw::Canvas* frame_ = nullptr;
+  const draw::Canvas* frame_ = nullptr;  // the scene's own picture
+  bool frame_changed_ = false;            // since the window last drew
+  std::vector<std::string> shown_lines_;  // the strip the window last drew
+  std::vector<std::string> shown_calls_;  // and the calls pane
 
   // Timing: updates run by the clock, `rate` a second, counted from start_.
   double start_ = 0, now_ = 0;
@@ -175,10 +196,13 @@ class LivePanel {
 
   // Clock times of the updates and frames of the last second, measured.
   std::deque<double> update_times_, frame_times_;
+  // What the strip says of them, taken at most once a second (Measure).
+  double measured_at_ = -1e9, measured_updates_ = 0, measured_frames_ = 0;
   CallsPane calls_;
   bool calls_shown_ = false;
 
   std::deque<std::string> key_events_;  // newest first
+  std::string watched_;                 // what the watch said last
   int pictures_ = 0;
   int flights_ = 0;
   std::string error_;

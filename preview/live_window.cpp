@@ -16,23 +16,20 @@ constexpr char kClassName[] = "GaugePreviewLiveWindow";
 constexpr UINT_PTR kTimerId = 1;
 constexpr int kMinimumWidth = 640;  // wide enough for the status strip's lines
 constexpr int kLineHeight = 16;
-constexpr int kStripHeight = LivePanel::kStatusLines * kLineHeight + 8;
 
 // The panel's picture into the window's pixels (blue, green, red, unused;
 // `width` x `height`, top row first). The panel is opaque, so its colours
 // are the plain ones whatever their premultiplication.
 void Blit(const draw::Canvas& picture, uint8_t* to, int width, int height) {
-  auto byte = [](float channel) {
-    return uint8_t(std::clamp(int(channel * 255.0f + 0.5f), 0, 255));
-  };
   const int w = std::min(width, picture.width()), h = std::min(height, picture.height());
   for (int y = 0; y < h; ++y) {
     uint8_t* row = to + size_t(y) * width * 4;
+    const draw::Pixel* from = picture.Row(y);
     for (int x = 0; x < w; ++x, row += 4) {
-      const draw::Colour c = picture.At(x, y);
-      row[0] = byte(c.b);
-      row[1] = byte(c.g);
-      row[2] = byte(c.r);
+      const draw::Pixel p = from[x];  // red the low byte
+      row[0] = uint8_t(p >> 16);
+      row[1] = uint8_t(p >> 8);
+      row[2] = uint8_t(p);
       row[3] = 0;
     }
   }
@@ -60,6 +57,7 @@ struct LiveWindow::State {
   HGDIOBJ old_bitmap = nullptr;
   uint8_t* bits = nullptr;  // its pixels, blue-green-red-unused, top row first
   int width = 0, height = 0;
+  int strip_height = 0;  // as many lines as the panel's strip has (StatusLineCount)
 
   State(Scene& scene, LiveOptions options) : panel(scene, std::move(options)) {}
 
@@ -79,7 +77,7 @@ struct LiveWindow::State {
     std::fill(bits, bits + size_t(width) * height * 4, uint8_t(24));
     if (panel.frame()) Blit(*panel.frame(), bits, width, height);
     GdiFlush();
-    const int top = height - kStripHeight;
+    const int top = height - strip_height;
     RECT strip{0, top, width, height};
     HBRUSH brush = CreateSolidBrush(RGB(30, 31, 33));
     FillRect(memory, &strip, brush);
@@ -152,7 +150,6 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
   }
   if (!state) return DefWindowProcA(window, message, w, l);
   LivePanel& panel = state->panel;
-  using Reply = LivePanel::Reply;
   switch (message) {
     case WM_TIMER: state->Answer(panel.OnTimer(Now())); return 0;
     case WM_PAINT: state->OnPaint(); return 0;
@@ -160,17 +157,17 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) 
     case WM_LBUTTONDOWN:
       panel.PointerDown(GET_X_LPARAM(l), GET_Y_LPARAM(l));
       if (panel.captured()) SetCapture(window);
-      state->Answer(Reply::kNothing);
+      state->Answer(panel.Pending());
       return 0;
     case WM_MOUSEMOVE:
       panel.PointerMove(GET_X_LPARAM(l), GET_Y_LPARAM(l), w & MK_LBUTTON);
-      state->Answer(Reply::kNothing);
+      state->Answer(panel.Pending());
       return 0;
     case WM_LBUTTONUP:
       if (!panel.captured()) return 0;
       panel.PointerUp(GET_X_LPARAM(l), GET_Y_LPARAM(l));
       ReleaseCapture();
-      state->Answer(Reply::kNothing);
+      state->Answer(panel.Pending());
       return 0;
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(l) != window) panel.CaptureLost();
@@ -228,7 +225,8 @@ int LiveWindow::Run(std::string* error) {
 
   const Scene& scene = s.panel.scene();
   s.width = std::max(kMinimumWidth, scene.width());
-  s.height = scene.height() + kStripHeight;
+  s.strip_height = int(s.panel.StatusLineCount()) * kLineHeight + 8;
+  s.height = scene.height() + s.strip_height;
   if (!s.MakeBackBuffer()) {
     *error = "cannot make the window's picture buffer";
     return 1;
@@ -249,6 +247,7 @@ int LiveWindow::Run(std::string* error) {
     *error = s.panel.error();
     return 1;
   }
+  s.panel.Pending();  // the strip as drawn now
   s.Draw();
   ShowWindow(s.window, SW_SHOW);
   SetTimer(s.window, kTimerId, std::max(1, int(500 / s.panel.options().rate)), nullptr);

@@ -24,8 +24,10 @@ namespace preview {
 // with its variables and clicks applied in the order given; each click's
 // key events are said as the live window says them. The files it was made
 // from become inputs that no output may name.
+// `load_from`, when set, gives the file each module is loaded from (--watch).
 std::optional<Failure> BuildScene(const Options& options, Outputs* outputs,
-                                  std::unique_ptr<Scene>* scene);
+                                  std::unique_ptr<Scene>* scene,
+                                  decltype(SceneOptions::load_from) load_from = nullptr);
 
 // Writes the picture through the outputs and says "wrote PATH (W x H)".
 std::optional<Failure> WritePicture(

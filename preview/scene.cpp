@@ -33,6 +33,29 @@ std::string Stem(const std::string& path) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// `text` broken at spaces into lines of at most `columns` characters
+// (a longer word on a line of its own).
+std::vector<std::string> Wrapped(const std::string& text, double columns) {
+  std::vector<std::string> lines;
+  std::string line, word;
+  auto flush_word = [&] {
+    if (word.empty()) return;
+    if (!line.empty() && line.size() + 1 + word.size() > columns) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == ' ') flush_word();
+    else word += c;
+  }
+  flush_word();
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 // Rows [first, last) of a gauge `full_height` pixels tall made `height`
 // pixels tall at the same width, columns untouched: shrunk, each row is the
 // mean of the rows it covers by area; stretched, each row is interpolated
@@ -78,13 +101,20 @@ void SourceRows(int full_height, int height, int first, int last, int* top, int*
 
 bool Scene::Open(SceneGauge& gauge, const std::string& path, const SceneOptions& options,
                  std::string* error) {
+  gauge.module = path;
   const std::wstring wide = standin::NativeWidePath(path);
   if (auto problem = ModuleFileProblem(wide)) {
     *error = path + ": " + *problem;
     return false;
   }
   // The host reads names in UTF-8, so every character of the name survives.
-  const std::string native = Utf8(wide);
+  std::string native = Utf8(wide);
+  gauge.module = path;
+  if (options.load_from) {
+    std::string copy;
+    if (!options.load_from(path, &copy, error)) return false;
+    native = Utf8(standin::NativeWidePath(copy));
+  }
   auto host = std::make_unique<standin::Host>(&aircraft_);
   if (!host->Load(native, error)) {
     if (error->find("cannot be loaded") != std::string::npos)
@@ -110,31 +140,77 @@ void Scene::Start(const std::vector<DesignBox>& boxes) {
   k_ = design_width_ > 0 && width_ > 0 ? double(width_) / design_width_ : 1.0;
   if (width_ <= 0) width_ = design_width_;
   height_ = int(std::lround(design_height_ * k_));
+  boxes_ = boxes;
+  for (size_t i = 0; i < gauges_.size(); ++i) StartGauge(*gauges_[i], boxes[i]);
+}
+
+void Scene::StartGauge(SceneGauge& gauge, const DesignBox& box) {
+  gauge.left = int(std::lround(box.x * k_));
+  gauge.top = int(std::lround(box.y * k_));
+  if (!gauge.host) {
+    gauge.width = int(std::lround(box.width * k_));
+    gauge.height = int(std::lround(box.height * k_));
+    return;
+  }
+  standin::Host& host = *gauge.host;
+  const double design_width = box.width > 0 ? box.width : host.BackgroundWidth();
+  gauge.width = std::max(1, int(std::lround(design_width * k_)));
+  host.SetScreenWidth(gauge.width);
+  host.Install(0);
+  host.Initialize();
+  gauge.live = true;
+  gauge.renderer.emplace(host);
+  // The face beneath it, once the gauge has set up its variables; none
+  // over a panel bitmap, which carries its own.
+  if (gauge.options.printed_scale)
+    gauge.renderer->SetFace(FaceOf(host, gauge.renderer->CalibratedNeedle()));
+  gauge.height = box.height > 0 ? std::max(1, int(std::lround(box.height * k_)))
+                                : gauge.renderer->height();
+}
+
+void Scene::StopGauge(SceneGauge& gauge) {
+  if (gauge.live && !gauge.host->faulted()) gauge.host->Destroy();
+  gauge.live = false;
+  gauge.renderer.reset();
+  gauge.host.reset();
+  gauge.failed = false;
+  gauge.path.clear();
+}
+
+std::vector<std::pair<int, std::optional<std::string>>> Scene::Reload(
+    const std::string& module, const std::function<void()>& refresh) {
+  std::vector<std::pair<int, std::optional<std::string>>> made;
+  for (size_t i = gauges_.size(); i-- > 0;)
+    if (gauges_[i]->module == module) StopGauge(*gauges_[i]);
+  refresh();
   for (size_t i = 0; i < gauges_.size(); ++i) {
     SceneGauge& gauge = *gauges_[i];
-    const DesignBox& box = boxes[i];
-    gauge.left = int(std::lround(box.x * k_));
-    gauge.top = int(std::lround(box.y * k_));
-    if (!gauge.host) {
-      gauge.width = int(std::lround(box.width * k_));
-      gauge.height = int(std::lround(box.height * k_));
-      continue;
+    if (gauge.module != module) continue;
+    std::string error;
+    // Its box as it was: an outline stays where the gauge was drawn.
+    const int left = gauge.left, top = gauge.top, width = gauge.width, height = gauge.height;
+    if (Open(gauge, module, options_, &error)) {
+      if (background_.width() > 0) {
+        gauge.options.printed_scale = false;
+        gauge.options.panel = draw::Colour{};
+      }
+      StartGauge(gauge, boxes_[i]);
+      if (gauge.host->faulted()) error = gauge.host->fault();
+      else if (!gauge.host->errors().empty()) error = gauge.host->errors().front();
+      if (!error.empty()) error = module + ": " + error;
     }
-    standin::Host& host = *gauge.host;
-    const double design_width = box.width > 0 ? box.width : host.BackgroundWidth();
-    gauge.width = std::max(1, int(std::lround(design_width * k_)));
-    host.SetScreenWidth(gauge.width);
-    host.Install(0);
-    host.Initialize();
-    gauge.live = true;
-    gauge.renderer.emplace(host);
-    // The face beneath it, once the gauge has set up its variables; none
-    // over a panel bitmap, which carries its own.
-    if (gauge.options.printed_scale)
-      gauge.renderer->SetFace(FaceOf(host, gauge.renderer->CalibratedNeedle()));
-    gauge.height = box.height > 0 ? std::max(1, int(std::lround(box.height * k_)))
-                                  : gauge.renderer->height();
+    if (!error.empty()) {
+      StopGauge(gauge);
+      gauge.left = left, gauge.top = top, gauge.width = width, gauge.height = height;
+      gauge.error = error;
+      made.push_back({int(i), error});
+    } else {
+      gauge.error.clear();
+      made.push_back({int(i), std::nullopt});
+    }
   }
+  frame_stale_ = true;
+  return made;
 }
 
 Scene::~Scene() {
@@ -152,6 +228,7 @@ Scene::~Scene() {
 std::unique_ptr<Scene> Scene::OfModule(const std::string& path, const SceneOptions& options,
                                        std::string* error) {
   std::unique_ptr<Scene> scene(new Scene);
+  scene->options_ = options;
   auto gauge = std::make_unique<SceneGauge>();
   gauge->name = path;
   if (!scene->Open(*gauge, path, options, error)) return nullptr;
@@ -167,6 +244,7 @@ std::unique_ptr<Scene> Scene::SideBySide(const std::vector<std::string>& paths,
                                          const SceneOptions& options, std::string* error) {
   constexpr int kMargin = 16, kCaptionHeight = 22;
   std::unique_ptr<Scene> scene(new Scene);
+  scene->options_ = options;
   int tallest = 0;
   for (const std::string& path : paths) {
     auto gauge = std::make_unique<SceneGauge>();
@@ -229,6 +307,7 @@ std::unique_ptr<Scene> Scene::OfPanelWindow(const std::string& cfg_path,
   const size_t slash = cfg_path.find_last_of("/\\");
   const std::string folder = slash == std::string::npos ? "" : cfg_path.substr(0, slash + 1);
   std::unique_ptr<Scene> scene(new Scene);
+  scene->options_ = options;
   const std::string bitmap = absolute ? panel.file : folder + panel.file;
   if (!ReadBmp(bitmap, &scene->background_, error)) return nullptr;
   scene->inputs_ = {cfg_path, bitmap};
@@ -328,66 +407,130 @@ void Scene::Update() {
 }
 
 draw::Canvas Scene::Render() {
-  draw::Canvas canvas(width_, height_, fill_);
-  if (background_.width() > 0) canvas.DrawScaled(background_, k_);
-  size_t cached = 0;  // pixels of the gauges' frames kept from this frame
-  for (auto& owned : gauges_) {
-    SceneGauge& gauge = *owned;
-    if (!gauge.live || gauge.failed) {
-      const double inset = std::max(1.0, k_);
-      canvas.StrokeRect(gauge.left, gauge.top, gauge.left + gauge.width, gauge.top + gauge.height,
-                        inset, kUnserved);
-      const double fit =
-          (gauge.width - 4 * inset) / std::max(1.0, draw::Canvas::TextWidth(gauge.label, 1.0));
-      canvas.Text(gauge.label, {gauge.left + gauge.width / 2.0, gauge.top + gauge.height / 2.0},
-                  std::min(9 * k_, fit), kUnserved);
-      continue;
-    }
-    gauge.host->Update();
-    try {
-      Compose(gauge, canvas, &cached);
-    } catch (const std::bad_alloc&) {
-      // This gauge alone: an outline from now on, the rest drawn.
-      gauge.renderer->Trim();
-      gauge.label = "out of memory";
-      gauge.failed = true;
-      std::fprintf(stderr, "%s: out of memory; drawn as an outline\n", gauge.name.c_str());
-    }
-  }
-  for (const Label& label : labels_)
-    canvas.Text(label.text, {label.centre.x * k_, label.centre.y * k_}, label.height * k_,
-                label.colour);
-  return canvas;
+  bool changed;
+  return Frame(&changed);
 }
 
-void Scene::Compose(SceneGauge& gauge, draw::Canvas& canvas, size_t* cached) {
-  // Only the part of the gauge on the canvas is drawn, in its own on-screen
-  // pixels (rows before any stretch).
-  const int first = std::max(0, -gauge.top), last = std::min(gauge.height, height_ - gauge.top);
-  const int left = std::max(0, -gauge.left), right = std::min(gauge.width, width_ - gauge.left);
-  if (first >= last || left >= right) {
-    gauge.renderer->Advance();  // off the canvas: its callbacks still called
+const draw::Canvas& Scene::Frame(bool* changed) {
+  bool any = frame_stale_;
+  bool composing = false;
+  size_t cached = 0;  // pixels of the gauges' frames kept from this frame
+  std::vector<Part> parts(gauges_.size());
+  // The picture composed afresh from the gauges before `end` on: once a
+  // gauge's picture changed, or before a gauge beyond the budget lets go
+  // of its frame.
+  auto compose_to = [&](size_t end) {
+    if (composing) return;
+    if (base_.width() != width_ || base_.height() != height_) {
+      base_.Reset(width_, height_, fill_);
+      if (background_.width() > 0) base_.DrawScaled(background_, k_);
+    }
+    frame_.CopyFrom(base_);
+    composing = true;
+    for (size_t j = 0; j < end; ++j) {
+      const SceneGauge& gauge = *gauges_[j];
+      if (gauge.live && !gauge.failed)
+        Place(gauge, parts[j]);
+      else
+        DrawOutline(gauge);
+    }
+  };
+  for (size_t i = 0; i < gauges_.size(); ++i) {
+    SceneGauge& gauge = *gauges_[i];
+    if (gauge.live && !gauge.failed) {
+      gauge.host->Update();
+      try {
+        parts[i] = RenderPart(gauge);
+        if (!parts[i].picture) continue;  // off the canvas
+        // What each gauge drew is kept for the next frame (what does not
+        // move, the filtered copies) up to a few pictures' worth for all;
+        // beyond that a gauge's is made anew every frame, so it counts as
+        // changed every frame.
+        const size_t kept = gauge.renderer->KeptPixels();
+        const bool over = cached + kept > kCachedPictures * size_t(width_) * height_;
+        if (over || gauge.renderer->changed()) any = true;
+        if (any) compose_to(i);
+        if (composing) Place(gauge, parts[i]);
+        if (over)
+          gauge.renderer->Trim();
+        else
+          cached += kept;
+        continue;
+      } catch (const std::bad_alloc&) {
+        // This gauge alone: an outline from now on, the rest drawn.
+        gauge.renderer->Trim();
+        gauge.label = "out of memory";
+        gauge.failed = true;
+        std::fprintf(stderr, "%s: out of memory; drawn as an outline\n", gauge.name.c_str());
+        any = true;
+      }
+    }
+    if (any) compose_to(i);
+    if (composing) DrawOutline(gauge);
+  }
+  *changed = any;
+  if (!any) return frame_;
+  compose_to(gauges_.size());
+  for (const Label& label : labels_)
+    frame_.Text(label.text, {label.centre.x * k_, label.centre.y * k_}, label.height * k_,
+                label.colour);
+  frame_stale_ = false;
+  return frame_;
+}
+
+void Scene::DrawOutline(const SceneGauge& gauge) {
+  const double inset = std::max(1.0, k_);
+  frame_.StrokeRect(gauge.left, gauge.top, gauge.left + gauge.width, gauge.top + gauge.height,
+                    inset, kUnserved);
+  const double fit =
+      (gauge.width - 4 * inset) / std::max(1.0, draw::Canvas::TextWidth(gauge.label, 1.0));
+  if (gauge.error.empty() || gauge.failed) {
+    frame_.Text(gauge.label, {gauge.left + gauge.width / 2.0, gauge.top + gauge.height / 2.0},
+                std::min(9 * k_, fit), kUnserved);
     return;
   }
+  // A module that no longer loads: its reason beneath, in lines that fit.
+  const double size = std::max(4.0, std::min(7.0 * k_, gauge.width / 40.0));
+  const std::vector<std::string> lines =
+      Wrapped(gauge.error, (gauge.width - 4 * inset) / draw::Canvas::TextWidth("m", size));
+  const double line_height = size * 1.8;
+  double y = gauge.top + gauge.height / 2.0 - line_height * lines.size() / 2.0;
+  for (const std::string& line : lines) {
+    frame_.Text(line, {gauge.left + gauge.width / 2.0, y + line_height / 2}, size, kUnserved);
+    y += line_height;
+  }
+}
+
+Scene::Part Scene::RenderPart(SceneGauge& gauge) {
+  // Only the part of the gauge on the canvas is drawn, in its own on-screen
+  // pixels (rows before any stretch).
+  Part part;
+  part.first = std::max(0, -gauge.top), part.last = std::min(gauge.height, height_ - gauge.top);
+  part.left = std::max(0, -gauge.left);
+  const int right = std::min(gauge.width, width_ - gauge.left);
+  if (part.first >= part.last || part.left >= right) {
+    gauge.renderer->Advance();  // off the canvas: its callbacks still called
+    return part;
+  }
   const int own_height = gauge.renderer->height();
-  const bool stretched = own_height != gauge.height;
-  int top = first, bottom = last;
-  if (stretched) SourceRows(own_height, gauge.height, first, last, &top, &bottom);
-  gauge.options.clip = {left, top, right, bottom};
-  const draw::Canvas& picture = gauge.renderer->Render(gauge.options);
-  if (!stretched)
-    canvas.DrawAt(picture, gauge.left + left, gauge.top + top);
+  part.top = part.first;
+  int bottom = part.last;
+  if (own_height != gauge.height)
+    SourceRows(own_height, gauge.height, part.first, part.last, &part.top, &bottom);
+  gauge.options.clip = {part.left, part.top, right, bottom};
+  part.picture = &gauge.renderer->Render(gauge.options);
+  return part;
+}
+
+void Scene::Place(const SceneGauge& gauge, const Part& part) {
+  if (!part.picture) return;
+  const int own_height = gauge.renderer->height();
+  if (own_height == gauge.height)
+    frame_.DrawAt(*part.picture, gauge.left + part.left, gauge.top + part.top);
   else
-    canvas.DrawAt(Stretched(picture, top, own_height, gauge.height, first, last), gauge.left + left,
-                  gauge.top + first);
-  // What each gauge drew is kept for the next frame (what does not move,
-  // the filtered copies) up to a few pictures' worth for all; beyond that
-  // a gauge's is made anew every frame.
-  const size_t kept = gauge.renderer->KeptPixels();
-  if (*cached + kept > kCachedPictures * size_t(width_) * height_)
-    gauge.renderer->Trim();
-  else
-    *cached += kept;
+    frame_.DrawAt(Stretched(*part.picture, part.top, own_height, gauge.height, part.first,
+                            part.last),
+                  gauge.left + part.left, gauge.top + part.first);
 }
 
 std::vector<std::string> Scene::inputs() const {

@@ -24,6 +24,7 @@
 // what the key events the gauges send do to them, are the same for all.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,9 @@ struct SceneOptions {
   bool printed_scale = true;   // the printed face beneath transparent gauges (not on a panel bitmap)
   bool outlines = false;       // the mouse lists' groups and hotspots
   bool whole_sprites = false;  // sprites without their window bitmaps
+  // When set, where each module is loaded from: the file to load for the
+  // module file `path` (a private copy of it), or false with one message.
+  std::function<bool(const std::string& path, std::string* load, std::string* error)> load_from;
 };
 
 // One gauge of a panel: where it lies on screen and the module that serves
@@ -48,11 +52,13 @@ struct SceneOptions {
 struct SceneGauge {
   std::string name;  // the module's path as given, or the panel.cfg line
   std::string path;  // the module file as given; empty when none was loaded
+  std::string module;  // the module file it names, loaded or not; empty for a malformed line
   int left = 0, top = 0, width = 0, height = 0;  // on-screen box
   std::unique_ptr<standin::Host> host;            // null when not served
   std::optional<draw::GaugeRenderer> renderer;
   draw::RenderOptions options;
   std::string label;    // written in the outline of a gauge that is not served
+  std::string error;    // and beneath it, why it is not (after a reload)
   bool live = false;    // installed and initialised; destroyed with the scene
   bool failed = false;  // live, but drawn as an outline: its picture could not be made
 };
@@ -118,6 +124,20 @@ class Scene {
   void Update();
   // One round, drawn: the panel's picture with every gauge on it.
   draw::Canvas Render();
+  // The same, into a picture the scene keeps (valid until the next call):
+  // composed again only when a gauge's picture changed or a gauge was
+  // reloaded; `changed` says whether it was.
+  const draw::Canvas& Frame(bool* changed);
+
+  // Module file `module` made again in every gauge that names it: each
+  // destroyed and unloaded, `refresh` run (it may rewrite the file loaded,
+  // which nothing holds then), then each loaded, installed and initialised
+  // again on the same aircraft, at the same place. A gauge whose module
+  // cannot be served any more is drawn as an outline with the one-line
+  // reason, and is served again by a later reload. The indices made again,
+  // each with its reason or nothing.
+  std::vector<std::pair<int, std::optional<std::string>>> Reload(
+      const std::string& module, const std::function<void()>& refresh);
 
   // The first fault a module raised, or the first thing it handed over that
   // the host refused, as "NAME: what"; nothing is to be drawn from it.
@@ -136,9 +156,20 @@ class Scene {
     double x = 0, y = 0, width = 0, height = 0;  // 0 width or height: the module's own
   };
   void Start(const std::vector<DesignBox>& boxes);
-  // Draws the part of a live gauge that lies on `canvas` there; `cached`
-  // counts the pixels the gauges drawn so far keep (GaugeRenderer::KeptPixels).
-  void Compose(SceneGauge& gauge, draw::Canvas& canvas, size_t* cached);
+  void StartGauge(SceneGauge& gauge, const DesignBox& box);
+  void StopGauge(SceneGauge& gauge);
+  // The part of a live gauge that lies on the canvas, drawn by its
+  // renderer (clipped to it): rows [top, ...) of its own on-screen pixels,
+  // rows [first, last) once stretched to its box, from column `left`; no
+  // picture when it lies off the canvas.
+  struct Part {
+    const draw::Canvas* picture = nullptr;
+    int top = 0, first = 0, last = 0, left = 0;
+  };
+  Part RenderPart(SceneGauge& gauge);
+  // Into the picture Frame composes: a part drawn, an outline.
+  void Place(const SceneGauge& gauge, const Part& part);
+  void DrawOutline(const SceneGauge& gauge);
   // What the gauges keep between frames, in output pictures.
   static constexpr size_t kCachedPictures = 4;
 
@@ -157,7 +188,12 @@ class Scene {
   draw::Canvas background_;  // design size; empty for none
   std::vector<Label> labels_;
   std::vector<std::unique_ptr<SceneGauge>> gauges_;
+  std::vector<DesignBox> boxes_;  // each gauge's, as Start placed it
+  SceneOptions options_;
   std::vector<std::string> inputs_;  // a panel.cfg and its bitmap
+  draw::Canvas base_;   // the fill and the bitmap at the on-screen size
+  draw::Canvas frame_;  // the last picture Frame composed
+  bool frame_stale_ = true;
 };
 
 }  // namespace preview

@@ -57,11 +57,13 @@ std::optional<Failure> ReadFlightField(const Options& options, Outputs* outputs,
 }
 
 std::optional<Failure> BuildScene(const Options& options, Outputs* outputs,
-                                  std::unique_ptr<Scene>* scene) {
+                                  std::unique_ptr<Scene>* scene,
+                                  decltype(SceneOptions::load_from) load_from) {
   const preview::SceneOptions scene_options{.width = options.width,
                                             .printed_scale = options.printed_scale,
                                             .outlines = options.outlines,
-                                            .whole_sprites = options.whole_sprites};
+                                            .whole_sprites = options.whole_sprites,
+                                            .load_from = std::move(load_from)};
   std::string error;
   std::vector<std::string> warnings;
   if (!options.panel_cfg.empty())

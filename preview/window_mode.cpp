@@ -1,6 +1,7 @@
 #include "preview/run_modes.h"
 
 #include "preview/live_window.h"
+#include "preview/module_watch.h"
 #include "preview/trace_file.h"
 
 namespace preview {
@@ -33,12 +34,19 @@ std::optional<Failure> RunWindow(const Options& options, Outputs* outputs) {
     // A flight the window may record later is checked now too.
     if (auto failure = outputs->Check(live.picture_prefix + "_flight_0001.csv")) return failure;
   }
+  // Declared before the scene: the copies are removed once it has unloaded them.
+  preview::ModuleWatch watch;
   std::unique_ptr<preview::Scene> scene;
-  if (auto failure = BuildScene(options, outputs, &scene)) return failure;
+  std::string error;
+  if (options.watch && !watch.Begin(&error)) return Failure{error};
+  if (auto failure = BuildScene(options, outputs, &scene,
+                                options.watch ? watch.Loader() : nullptr))
+    return failure;
+  if (options.watch)
+    live.watch = [&watch, &scene](double now) { return watch.Poll(now, *scene); };
   std::optional<preview::FlightDriver> flight;
   if (field) live.flight = &flight.emplace(scene->aircraft(), options.rate, std::move(*field));
   preview::LiveWindow window(*scene, std::move(live));
-  std::string error;
   if (window.Run(&error) != 0) return Failure{error};
   return std::nullopt;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,21 +158,28 @@ TEST_F(LivePanelTest, TheHotspotPressedKeepsThePointerUntilTheRelease) {
 TEST_F(LivePanelTest, TheClockRunsUpdatesAndTheHeldButtonRepeats) {
   Open({"altimeterkm"});
   panel_->PointerDown(40, 280);  // the knob's right half takes press and hold
+  // Drawn again only when the picture changed: the press's step at update
+  // 1, each repeat's from update 9 on.
   for (int update = 1; update <= 12; ++update)
-    EXPECT_EQ(panel_->OnTimer((update + 0.5) / 18), Reply::kRedraw) << update;
+    EXPECT_EQ(panel_->OnTimer((update + 0.5) / 18),
+              update == 1 || update >= 9 ? Reply::kRedraw : Reply::kNothing)
+        << update;
   // Presses at update 0, repeats from update 9 (half of 18) on.
   EXPECT_EQ(Said("mouse event 0x00200000").size(), 12u - 8u);
   EXPECT_EQ(Variable(kBarometricToken), 1013.25 + 1 + 4 - 955);
   panel_->PointerUp(40, 280);
   EXPECT_EQ(panel_->OnChar(' '), Reply::kRedraw);  // paused
+  // The strip's measured figures, taken once a second, fall to none; the
+  // next second they stay so, and nothing is drawn.
+  EXPECT_EQ(panel_->OnTimer(4.0), Reply::kRedraw);
   EXPECT_EQ(panel_->OnTimer(5.0), Reply::kNothing);
   EXPECT_NE(Strip().find("paused at 18 updates/s"), std::string::npos) << Strip();
   const size_t said = said_.size();
-  EXPECT_EQ(panel_->OnChar('.'), Reply::kRedraw);  // one update, still paused
+  EXPECT_EQ(panel_->OnChar('.'), Reply::kNothing);  // one update, still paused: the same picture
   EXPECT_EQ(panel_->OnTimer(6.0), Reply::kNothing);
   EXPECT_EQ(panel_->OnChar(' '), Reply::kRedraw);  // on again, from now
   EXPECT_EQ(panel_->OnTimer(6.0), Reply::kNothing);
-  EXPECT_EQ(panel_->OnTimer(6.0 + 1.5 / 18), Reply::kRedraw);
+  EXPECT_EQ(panel_->OnTimer(6.0 + 1.5 / 18), Reply::kNothing);  // ran, nothing changed
   EXPECT_EQ(said_.size(), said) << "nothing is held, nothing is said";
   EXPECT_TRUE(panel_->error().empty()) << panel_->error();
 }
@@ -244,7 +253,10 @@ TEST_F(LivePanelTest, TheStripShowsMeasuredUpdatesAndFrames) {
   Open({"vario10"});
   for (int tick = 1; tick <= 36; ++tick) {
     const double now = (tick + 0.5) / 18;
-    if (panel_->OnTimer(now) == Reply::kRedraw && tick % 2 == 0) panel_->NoteFrame(now);
+    // The window presents a picture every other tick, whatever the panel
+    // answered: the count is the window's word, not the panel's.
+    if (tick % 2 == 0) panel_->NoteFrame(now);
+    panel_->OnTimer(now);
   }
   EXPECT_NE(Strip().find("running at 18 updates/s (the setting); measured over the last second: "
                          "18 updates, 9 frames"),
@@ -256,7 +268,52 @@ TEST_F(LivePanelTest, TheStripShowsMeasuredUpdatesAndFrames) {
                          "0 updates, 0 frames"),
             std::string::npos)
       << Strip();
+  // The strip's height is fixed for a run: kStatusLines lines, one more
+  // with --watch, whatever the lines say.
   EXPECT_EQ(panel_->StatusLines().size(), size_t(preview::LivePanel::kStatusLines));
+  EXPECT_EQ(panel_->StatusLineCount(), size_t(preview::LivePanel::kStatusLines));
+  Open({"vario10"}, {.watch = [](double) { return std::vector<std::string>{}; }});
+  EXPECT_EQ(panel_->StatusLineCount(), size_t(preview::LivePanel::kStatusLines) + 1);
+  EXPECT_EQ(panel_->StatusLines().size(), panel_->StatusLineCount());
+  EXPECT_NE(Strip().find("\nwatch: each module reloaded when its file changes\n"),
+            std::string::npos)
+      << Strip();
+}
+
+// The window draws a picture only when it differs from the last one, and
+// an input while paused is drawn at once: a key that turns the altimeter's
+// scale disk, a press that moves the lever's knob.
+TEST_F(LivePanelTest, OnlyAChangedPictureIsDrawnAndInputWhilePausedShowsAtOnce) {
+  struct Case {
+    const char* module;
+    std::function<Reply(preview::LivePanel&)> input;  // the window's answer to it
+  } cases[] = {
+      {"altimeterkm", [](preview::LivePanel& p) { return p.OnChar(']'); }},
+      {"airbrakelever",
+       [](preview::LivePanel& p) {
+         p.PointerDown(100, 100);
+         return p.Pending();
+       }},
+  };
+  for (const Case& c : cases) {
+    Open({c.module});
+    EXPECT_EQ(panel_->Pending(), Reply::kRedraw) << c.module << ": the first picture";
+    // Only the strip's measured figures, taken once a second (update 18).
+    for (int update = 1; update <= 20; ++update)
+      EXPECT_EQ(panel_->OnTimer((update + 0.5) / 18),
+                update == 18 ? Reply::kRedraw : Reply::kNothing)
+          << c.module << ": nothing changed at update " << update;
+    EXPECT_EQ(panel_->OnChar(' '), Reply::kRedraw) << c.module << ": the strip says paused";
+    const std::vector<uint8_t> before(panel_->frame()->data(),
+                                      panel_->frame()->data() + panel_->frame()->stride() *
+                                                                    panel_->frame()->height());
+    EXPECT_EQ(c.input(*panel_), Reply::kRedraw) << c.module;
+    EXPECT_NE(std::memcmp(before.data(), panel_->frame()->data(), before.size()), 0)
+        << c.module << ": the input is not in the picture while paused";
+    EXPECT_EQ(panel_->OnTimer(10.0), Reply::kRedraw) << c.module << ": the figures fall to none";
+    EXPECT_EQ(panel_->OnTimer(12.0), Reply::kNothing) << c.module;
+    EXPECT_TRUE(panel_->error().empty()) << panel_->error();
+  }
 }
 
 }  // namespace

@@ -111,6 +111,8 @@ TEST_F(PreviewProgramTest, BadInvocationsGiveOneLineAndTheirStatus) {
       {"negative token", {vario, "--set", "-1=5", "-o", picture}, 1, "unknown variable '-1'"},
       {"calls pane without a window", {vario, "--calls", "-o", picture}, 2,
        "--calls goes with --window"},
+      {"watch without a window", {vario, "--watch", "-o", picture}, 2,
+       "--watch goes with --window"},
       {"token beyond 32 bits", {vario, "--set", "4294967296=5", "-o", picture}, 1,
        "unknown variable '4294967296'"},
       // Modules.
@@ -226,7 +228,7 @@ TEST_F(PreviewProgramTest, HelpAndValuesAfterAnEqualsSign) {
        {"-o FILE", "--set NAME=VALUE", "--click X,Y[,EVENT]", "--width PIXELS", "--updates N",
         "--no-scale", "--outlines", "--whole-sprites", "--trace FILE", "--rate N", "--fps N",
         "--sheet-only", "--panel ", "--panel-cfg FILE", "--gauges DIR", "--panel-window N",
-        "--window", "--calls", "--time-limit SECONDS", "--help, -h", "climb=N[m/s]",
+        "--window", "--calls", "--watch", "--time-limit SECONDS", "--help, -h", "climb=N[m/s]",
         "altitude=N[m|ft]", "reference=N[m|ft]", "baro=N[hPa]", "airspeed=N[kt|km/h|kmh]",
         "in any case", "  C              shows or hides the calls pane", "Exit status: 0",
         "\n2 the command line cannot be understood"})

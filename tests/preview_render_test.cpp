@@ -364,6 +364,33 @@ TEST_F(PreviewTest, TransparentPixelsShowWhatIsBeneath) {
   }
 }
 
+// A frame whose callbacks returned what they did for the last one is that
+// frame again, not drawn; after a Trim (a gauge beyond the scene's budget)
+// the same values are drawn anew, to the same pixels, whole or clipped.
+TEST_F(PreviewTest, ATrimmedFrameIsDrawnAgainWhateverTheValues) {
+  for (const char* module : {"vario10", "airbrakelever"}) {
+    Open(module, 300);
+    RenderOptions options;
+    options.printed_scale = true;
+    for (const draw::Box clip : {draw::Box{}, draw::Box{10, 20, 150, 120}}) {
+      options.clip = clip;
+      const Canvas first = renderer_->Render(options);
+      renderer_->Render(options);
+      EXPECT_FALSE(renderer_->changed()) << module << ": nothing changed";
+      renderer_->Trim();
+      const Canvas& again = renderer_->Render(options);
+      EXPECT_TRUE(renderer_->changed()) << module << ": drawn after a Trim";
+      ASSERT_EQ(again.width(), first.width()) << module;
+      ASSERT_EQ(again.height(), first.height()) << module;
+      EXPECT_EQ(std::memcmp(again.data(), first.data(), size_t(first.stride()) * first.height()),
+                0)
+          << module << ": the same pixels";
+      EXPECT_GT(renderer_->KeptPixels(), 0u) << module;
+    }
+    host_.Destroy();
+  }
+}
+
 // A clip draws that part of the frame: the same pixels, within a step of
 // the filter's rounding, whatever was drawn or let go of before, with the
 // face, the sliders' filtered copies and the mouse outlines in place.
@@ -525,9 +552,10 @@ TEST_F(PreviewTest, FramesAfterOtherFramesMatchAFreshRenderer) {
 }
 
 // Once a renderer has drawn a frame at a size, drawing the next allocates
-// nothing, also where the needles turn or the lever's knob moves: a frame
-// costs the allocations of its callbacks (the stand-in host records their
-// service calls) and no more.
+// nothing, also where the needles turn or the lever's knob moves to a place
+// it has been drawn at (a new place's filtered copy is made once and kept):
+// a frame costs the allocations of its callbacks (the stand-in host records
+// their service calls) and no more.
 TEST_F(PreviewTest, DrawingAFrameAllocatesNothingBeyondItsCallbacks) {
   RenderOptions options;
   options.printed_scale = true;
@@ -545,6 +573,10 @@ TEST_F(PreviewTest, DrawingAFrameAllocatesNothingBeyondItsCallbacks) {
         host_.ClearCalls();
       };
       renderer_->Render(options);
+      for (int i = 0; i < 3; ++i) {  // every place drawn once
+        move(i);
+        renderer_->Render(options);
+      }
       long frames = 0, callbacks = 0;
       for (int i = 0; i < 3; ++i) {
         move(i);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <cmath>
 #include <fstream>
 #include <cstdio>
@@ -375,6 +377,74 @@ TEST_F(WindowTest, AGaugeThatFaultsEndsTheWindowWithOneLine) {
   EXPECT_EQ(status, 1) << "faulting handler: " << err;
   EXPECT_NE(err.find("MouseRect #2.handler: access violation"), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+// --watch: the window runs a private copy of the module, so its file may be
+// written while it runs. A changed build (another gauge's module copied
+// over it) is loaded within a second and said; a broken file (cut short)
+// is shown as a red outline with its reason while the window goes on; the
+// good file again is served again. Each delay is measured from the write
+// to the line on stdout.
+TEST_F(WindowTest, WatchedModuleIsReloadedShownBrokenAndServedAgain) {
+  const std::string watched = scratch_ + "_module.gau";
+  auto copy = [&](const std::string& from, size_t bytes) {
+    std::ifstream in(from, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(watched, std::ios::binary | std::ios::trunc)
+        << data.substr(0, std::min(bytes, data.size()));
+  };
+  copy(gauge_test::ModulePath("vario10"), std::string::npos);
+  Open({watched, "--window", "--watch", "--no-scale"}, scratch_ + "_module");
+  auto red_pixels = [&] {
+    auto picture = Screenshot();
+    int red = 0;
+    if (picture)
+      for (int y = 0; y < 315; ++y)
+        for (int x = 0; x < 315; ++x) {
+          const uint8_t* p = picture->At(x, y);
+          red += p[0] > 200 && p[1] < 100 && p[2] < 100;
+        }
+    return red;
+  };
+  EXPECT_EQ(red_pixels(), 0);
+  struct Step {
+    const char* what;
+    std::string from;
+    size_t bytes;
+    std::string said;  // the line the window says
+    bool outline;      // drawn as a red outline with its reason
+  } steps[] = {
+      {"a changed build", gauge_test::ModulePath("airspeed160"), std::string::npos,
+       "reloaded " + scratch_ + "_module.gau (", false},
+      {"a broken file", gauge_test::ModulePath("vario10"), 4000, watched + ": ", true},
+      {"the good file again", gauge_test::ModulePath("vario10"), std::string::npos,
+       "reloaded " + scratch_ + "_module.gau (", false},
+  };
+  for (const Step& step : steps) {
+    const size_t before = Output().size();
+    const auto written = std::chrono::steady_clock::now();
+    copy(step.from, step.bytes);
+    bool said = false;
+    while (!said && std::chrono::steady_clock::now() - written < std::chrono::seconds(10)) {
+      said = Output().find(step.said, before) != std::string::npos;
+      if (!said) usleep(20000);
+    }
+    const double delay =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - written).count();
+    ASSERT_TRUE(said) << step.what << ": not said within 10 s; output:\n" << Output();
+    std::printf("%s: said %.2f s after the write: %s", step.what, delay,
+                Output().substr(Output().find(step.said, before)).c_str());
+    EXPECT_LT(delay, 1.5) << step.what;  // within a second of the window's look, and Wine's start
+    int red = 0;
+    for (int tries = 0; tries < 20; ++tries) {
+      red = red_pixels();
+      if ((red > 100) == step.outline) break;
+      usleep(100000);
+    }
+    if (step.outline) EXPECT_GT(red, 100) << step.what << ": no red outline and reason";
+    else EXPECT_EQ(red, 0) << step.what;
+  }
+  ExpectClosedCleanly();
 }
 
 // Without an X display the window cannot be seen: the program says so in
