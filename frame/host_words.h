@@ -35,7 +35,7 @@ inline constexpr double kReferencePerMetre = 256.0;
 inline constexpr uint32_t kAirBrakeEvent = 0x100FA;         // the lever: position 0 (in) ... 16320 (out)
 inline constexpr uint32_t kBarometricUpEvent = 0x1015B;     // the knob's right half, value 1
 inline constexpr uint32_t kBarometricDownEvent = 0x1015C;   // the knob's left half, value 1
-inline constexpr uint32_t kAirBrakeFullyOut = 16320;        // 60 steps of 272
+inline constexpr uint32_t kAirBrakeFullyOut = 16320;        // the lever fully out (lever_geometry.h)
 
 // What our host does with the barometric events: token 75 moves by one hPa
 // per unit of the event's value, from the standard pressure.

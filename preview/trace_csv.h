@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "preview/csv_limits.h"
 #include "preview/failure.h"
 #include "preview/variables.h"
 
 namespace preview {
 
-inline constexpr size_t kMaxLineLength = 65536;
 inline constexpr size_t kMaxColumns = 64;
 inline constexpr size_t kMaxRows = 1000000;
 

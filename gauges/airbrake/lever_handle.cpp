@@ -9,8 +9,10 @@ constexpr s32 kDesignWidth = lever_geometry::kDesignWidth;  // background pixels
 constexpr s32 kHalfWidth = kDesignWidth / 2;
 constexpr s32 kLeverMin = lever_geometry::kLeverMin;  // knob at the upper right: brakes in
 constexpr s32 kLeverMax = lever_geometry::kLeverMax;  // knob at the lower left: brakes out
-constexpr s32 kStep = 272;         // air-brake units per background pixel
+constexpr s32 kStep = lever_geometry::kAirBrakeStep;  // air-brake units per background pixel
 constexpr u32 kAirBrakeEvent = host_words::kAirBrakeEvent;
+static_assert((kLeverMax - kLeverMin) * kStep == s32(host_words::kAirBrakeFullyOut),
+              "the lever's travel sends the host's whole air-brake range");
 
 // Displacement of the knob from the slider's position, in background
 // pixels; the knob always sits on the diagonal, so y = -x. The pair starts at
